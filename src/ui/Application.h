@@ -1,0 +1,91 @@
+// The application object: the hidden application window, the main form, the message loop, message
+// boxes and the default error box. One per process.
+#pragma once
+#include "ui/Controls.h"
+
+#include <exception>
+
+namespace ui {
+
+// Message boxes and the folder browser: the Win32 ones in production, scripted answers in tests.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // MessageBoxW; flags are MB_* values; returns the ID* of the button pressed.
+    virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;
+    // The folder browser with the prompt; nullopt when cancelled.
+    virtual std::optional<std::string> BrowseForFolder(HWND owner, const std::string& prompt) = 0;
+};
+
+class Application {
+public:
+    static Application& Instance();
+
+    void Initialize();
+    void SetMainFormOnTaskBar(bool v);
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+    // Applies one of our built-in styles; an unknown name shows the error box naming it, returns false.
+    bool TrySetStyle(const std::string& name);
+
+    HWND Handle() const { return appWindow_; }  // the hidden application window
+
+    // Constructs the form, runs its OnCreate (an error there goes to the error box and the form
+    // stays), and makes the first form created the main form. The application owns the form.
+    template <class F, class... Args>
+    F* CreateForm(Args&&... args) {
+        auto form = std::make_unique<F>(std::forward<Args>(args)...);
+        F* raw = form.get();
+        AdoptForm(std::move(form));
+        return raw;
+    }
+    Form* MainForm() const { return mainForm_; }
+
+    bool ShowMainForm() const { return showMainForm_; }
+    void SetShowMainForm(bool v) { showMainForm_ = v; }
+    void Run();                 // shows the main form (unless ShowMainForm is false) and loops
+    void Terminate();           // the loop ends at its next turn
+    bool Terminated() const { return terminated_; }
+    void ProcessMessages();     // handles every pending message of the thread
+    void Restore();             // restores a minimised application
+    void DestroyForms();
+
+    // The application's message box: the caller's text, caption and MB_* flags.
+    int MessageBox(const std::string& text, const std::string& caption, UINT flags);
+    // The plain message box: modal, centred on the screen, one OK button, the title as caption.
+    void ShowMessage(const std::string& text);
+    std::optional<std::string> BrowseForFolder(const std::string& prompt);
+    // The default error box: the error's message, the error icon, OK, the title as caption.
+    void ShowException(const std::exception& e);
+    void ShowException(const std::string& message);
+
+    Dialogs& GetDialogs();
+    void SetDialogs(Dialogs* dialogs);  // null restores the Win32 dialogs
+
+    // Runs fn and sends any exception to the error box; every window procedure goes through this.
+    template <class Fn>
+    void Guard(Fn&& fn) noexcept {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        } catch (...) {
+            ShowException(std::string("Unknown error"));
+        }
+    }
+
+private:
+    Application();
+    void AdoptForm(std::unique_ptr<Form> form);
+
+    std::string title_;
+    HWND appWindow_ = nullptr;
+    Form* mainForm_ = nullptr;
+    std::vector<std::unique_ptr<Form>> forms_;
+    bool showMainForm_ = true;
+    bool terminated_ = false;
+    bool mainFormOnTaskBar_ = false;
+    Dialogs* dialogs_ = nullptr;
+};
+
+}  // namespace ui

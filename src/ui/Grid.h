@@ -1,0 +1,71 @@
+// The grid control in place of the grid pack: text cells addressed by row and column under a title
+// row, per-column settings (read-only, colour, drop-down list, button cells, password display),
+// in-place editing, row commands, clipboard, and update brackets.
+#pragma once
+#include "ui/Controls.h"
+
+namespace ui {
+
+struct GridColumn {
+    std::string title;
+    int width = 64;
+    TextAlign align = TextAlign::Left;
+    bool readOnly = false;
+    COLORREF color = CLR_INVALID;            // cell background; CLR_INVALID: the grid's colour
+    std::vector<std::string> pickList;       // non-empty: the value is chosen from this list
+    bool buttonCells = false;                // a button always shown in each cell (ButtonClick)
+    bool password = false;                   // cells and editor never show the text in the clear
+};
+
+class Grid : public WinControl {
+public:
+    explicit Grid(WinControl* parent);
+    ~Grid() override;
+
+    // Rows are data rows, 0-based, below the title row.
+    int Rows() const;
+    void SetRows(int count);          // fewer: drops rows at the end; more: appends empty rows
+    int Cols() const;
+    void SetCols(int count);
+    GridColumn& Column(int col);      // change, then call Invalidate() (or set inside a bracket)
+    void Invalidate();
+
+    // Reading a cell whose editor is open gives the editor's text.
+    std::string Cell(int row, int col) const;
+    void SetCell(int row, int col, const std::string& text);
+    void ClearCells();                // every cell empty, rows kept
+
+    void InsertRow(int index);        // index == Rows() appends; the new row takes the column settings
+    void DeleteRow(int index);        // deleting the only row leaves the grid without rows
+
+    void BeginUpdate();               // no repainting until the matching EndUpdate
+    void EndUpdate();
+
+    // The current cell; -1 when the grid has no rows. A row that does not exist is not selected.
+    int Row() const;
+    int Col() const;
+    void SetCurrent(int row, int col);
+
+    void SetEditing(bool allowed);    // in-place editing on or off
+    bool IsEditing() const;           // an editor is open now
+    void SetRowCommands(bool allowed);  // the user's insert / append / delete (delete confirms)
+    void SetRowHeight(int px);
+    void SetTitleHeight(int px);
+    void SetGridColor(COLORREF c);
+
+    // Characters typed into a cell's editor and while no cell is edited; 0 discards the key.
+    KeyPressEvent OnKeyPress;
+    std::function<void(Grid& sender, int row, int col)> OnButtonClick;
+
+    // For tests and outside drivers: what a key typed at the current cell would do.
+    void TypeChar(wchar_t ch);
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui
