@@ -1,0 +1,180 @@
+// The main window: the service's status line, the service commands, the configuration pages, the
+// database connections, the plug-ins, the watchdogs and the notification-area mode.
+#pragma once
+#include <string>
+
+#include "platform/Seams.h"
+#include "ui/Application.h"
+#include "ui/Controls.h"
+#include "ui/Grid.h"
+
+namespace forms {
+
+// What the window works with besides its own controls: production passes the Win32 seams, tests fakes.
+struct Environment {
+    platform::ServiceManager* serviceManager = nullptr;
+    platform::Shell* shell = nullptr;
+    platform::Processes* processes = nullptr;
+    platform::HttpClient* http = nullptr;
+    platform::Sleeper* sleeper = nullptr;
+    std::string toolFolder;  // the folder of the tool's executable, ending in a backslash
+};
+
+class TfrmServicesControlMain : public ui::Form {
+public:
+    explicit TfrmServicesControlMain(const Environment& env);
+    ~TfrmServicesControlMain() override;
+
+    // ---- Controls, named as the window's description names them -------------------------------
+    // Toolbar
+    ui::Panel pnl2{this};
+    ui::Bevel bvl2{&pnl2};
+    ui::Bevel bvl1{&pnl2};
+    ui::SpeedButton btnInstall{&pnl2};
+    ui::SpeedButton btnStart{&pnl2};
+    ui::SpeedButton btnStop{&pnl2};
+    ui::SpeedButton btnUninstall{&pnl2};
+    ui::Bevel bvl3{&pnl2};
+    ui::SpeedButton btnTestService{&pnl2};
+    ui::SpeedButton btnShowRunTimeInfo{&pnl2};
+    ui::SpeedButton btnLogView{&pnl2};
+    ui::SpeedButton btnClose{&pnl2};
+    // Status panel
+    ui::Panel pnl1{this};
+    ui::Bevel bvl4{&pnl1};
+    ui::Label lblTips{&pnl1};
+    // Pages
+    ui::Panel pnl3{this};
+    ui::PageControl pgc1{&pnl3};
+    ui::TabSheet ts1{&pgc1, "(&1)服务参数"};
+    ui::TabSheet ts4{&pgc1, "(&2)数据库连接"};
+    ui::TabSheet ts5{&pgc1, "(&3)服务插件管理"};
+    ui::TabSheet ts2{&pgc1, "(&4)URL管理"};
+    ui::TabSheet ts3{&pgc1, "(&5)SSL设置"};
+    ui::TabSheet ts6{&pgc1, "(&4)其他参数设置"};
+    // ts1: server settings
+    ui::Label lbl2{&ts1};
+    ui::Edit edtHTTPPort{&ts1};
+    ui::Label lbl1{&ts1};
+    ui::Edit edtHttpsPort{&ts1};
+    ui::Label lbl3{&ts1};
+    ui::Edit edtWebsocketPort{&ts1};
+    ui::CheckBox chkRecordLogs{&ts1};
+    ui::CheckBox chkAutoStart{&ts1};
+    ui::Button btnSaveOptions{&ts1};
+    ui::Label lblWinVer{&ts1};
+    // ts4: database connections
+    ui::Panel pnl6{&ts4};
+    ui::SpeedButton btnNewDB{&pnl6};
+    ui::SpeedButton btnDeleteDB{&pnl6};
+    ui::SpeedButton btnSave{&pnl6};
+    ui::Grid agdDB{&ts4};
+    // ts5: plug-ins
+    ui::Panel pnl8{&ts5};
+    ui::SpeedButton btnLoadXMS{&pnl8};
+    ui::SpeedButton btnUnLoadXMS{&pnl8};
+    ui::SpeedButton btn5{&pnl8};
+    ui::SpeedButton btn4{&pnl8};
+    ui::Grid agdXMS{&ts5};
+    // ts2 (hidden): URL reservations
+    ui::Panel pnl5{&ts2};
+    ui::SpeedButton btnAdd{&pnl5};
+    ui::SpeedButton btnRemove{&pnl5};
+    ui::SpeedButton btn1{&pnl5};
+    ui::ListBox lstPermissions{&ts2};
+    ui::ListBox lstReservations{&ts2};
+    // ts3 (hidden): SSL
+    ui::Panel pnl7{&ts3};
+    ui::SpeedButton btnAddSSL{&pnl7};
+    ui::SpeedButton btn2{&pnl7};
+    ui::SpeedButton btnView{&pnl7};
+    ui::Panel pnl4{&ts3};
+    ui::Memo mmoCertInfo{&pnl4};
+    ui::ListBox lstSsl{&ts3};
+    // ts6: other parameters
+    ui::Panel pnl9{&ts6};
+    ui::SpeedButton btnSaveReportImageURL{&pnl9};
+    ui::Grid agdOtherPara{&ts6};
+    // Components without a window
+    ui::Timer tmr1;
+    ui::Timer tmr2;
+    ui::Timer tmr3;
+    ui::Timer tmrAutoStart;
+    ui::Timer tmrShowXMSDllList;
+    ui::PopupMenu pmTrayIcon;
+    ui::TrayIcon trycn1{this};
+
+    // ---- Fields --------------------------------------------------------------------------------
+    std::string FConfigIni;  // the whole configuration text, UTF-8
+
+    // ---- Window creation, caption, settings page (MainForm.cpp) ----------------------------------
+    void FormCreate(ui::Control& sender);
+    void FormDestroy(ui::Control& sender);
+    void ApplyCaptionRule();
+    void edtHTTPPortKeyPress(ui::Control& sender, wchar_t& key);
+    void btnServerParaClick(ui::Control& sender);
+    void btnDBLinkClick(ui::Control& sender);
+
+    // ---- Service state, commands, watchdogs, restart request (MainFormService.cpp) ---------------
+    uint32_t GetServiceState(const std::string& machine, const std::string& service);
+    bool IsServiceNotInstalled(const std::string& machine, const std::string& service);
+    bool IsServiceRunning(const std::string& machine, const std::string& service);
+    void RefreshServiceStatus();
+    void tmr1Timer(ui::Timer& sender);
+    void tmr2Timer(ui::Timer& sender);
+    void btnInstallClick(ui::Control& sender);
+    void btnUninstallClick(ui::Control& sender);
+    void btnStartClick(ui::Control& sender);
+    void btnStopClick(ui::Control& sender);
+    void tmr3Timer(ui::Timer& sender);
+    void tmrAutoStartTimer(ui::Timer& sender);
+    LRESULT WMRestartServer(const COPYDATASTRUCT* data);
+
+    // ---- Server settings and database connections (MainFormConfig.cpp) ---------------------------
+    void btnSaveOptionsClick(ui::Control& sender);
+    void agdOtherParaButtonClick(ui::Grid& sender, int row, int col);
+    void btnSaveReportImageURLClick(ui::Control& sender);
+    void LoadDBConnections();
+    void btnSaveClick(ui::Control& sender);
+    void btnNewDBClick(ui::Control& sender);
+    void btnDeleteDBClick(ui::Control& sender);
+    void agdDBKeyPress(ui::Control& sender, wchar_t& key);
+
+    // ---- Plug-ins (MainFormPlugins.cpp) -----------------------------------------------------------
+    void tmrShowXMSDllListTimer(ui::Timer& sender);
+    void btn5Click(ui::Control& sender);
+    void btnLoadXMSClick(ui::Control& sender);
+    void btnUnLoadXMSClick(ui::Control& sender);
+    void btn4Click(ui::Control& sender);
+
+    // ---- Notification-area mode and server tools (MainFormTray.cpp) -------------------------------
+    void btnCloseClick(ui::Control& sender);
+    void mniTrayIconShowClick();
+    void mniTrayIconCloseClick();
+    void btnTestServiceClick(ui::Control& sender);
+    void btnShowRunTimeInfoClick(ui::Control& sender);
+    void btnLogViewClick(ui::Control& sender);
+
+    const Environment& Env() const { return env_; }
+
+private:
+    // Each file wires the events of the handlers it defines; the constructor calls all four.
+    void WireMainEvents();
+    void WireServiceEvents();
+    void WireConfigEvents();
+    void WirePluginEvents();
+    void WireTrayEvents();
+
+    Environment env_;
+
+    // ---- State of MainForm.cpp ----
+    // (fServerAge and the other fields of window creation go here)
+
+    // ---- State of MainFormService.cpp ----
+
+    // ---- State of MainFormConfig.cpp ----
+
+    // ---- State of MainFormPlugins.cpp ----
+};
+
+}  // namespace forms

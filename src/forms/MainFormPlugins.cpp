@@ -1,0 +1,8 @@
+// The plug-in list and the plug-in commands of the main window.
+#include "forms/MainForm.h"
+
+namespace forms {
+
+void TfrmServicesControlMain::WirePluginsEvents() {}
+
+}  // namespace forms
