@@ -1,7 +1,48 @@
-// Entry point of 服务监控工具.
+// Entry point of 服务监控工具: the single-instance guard, the application object, the main window
+// and the message loop.
 #include <windows.h>
 
+#include <memory>
+
+#include "app/CreatOneTime.h"
+#include "forms/MainForm.h"
+#include "serverapi/HttpClient.h"
+#include "service/Win32Services.h"
+#include "ui/Application.h"
+
+namespace {
+
+void RunServiceController() {
+    auto& app = ui::Application::Instance();
+    // Before any form exists, as a unit initialisation would.
+    uCreatOneTime::InitSingleInstanceGuard();
+
+    app.Initialize();
+    app.SetMainFormOnTaskBar(true);
+    app.TrySetStyle("Iceberg Classico");
+    app.SetTitle("服务监控工具");
+
+    service::Services& services = service::Win32Services();
+    std::unique_ptr<platform::HttpClient> http = serverapi::MakeWinHttpClient();
+    forms::Environment env;
+    env.serviceManager = &services.serviceManager;
+    env.shell = &services.shell;
+    env.processes = &services.processes;
+    env.http = http.get();
+    env.sleeper = &services.sleeper;
+    env.toolFolder = service::ToolFolder();
+
+    app.CreateForm<forms::TfrmServicesControlMain>(env);
+    uCreatOneTime::AnswerPendingAnnouncements();
+    app.Run();
+
+    app.DestroyForms();
+    uCreatOneTime::ReleaseSingleInstanceGuard();
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    MessageBoxW(nullptr, L"服务监控工具", L"服务监控工具", MB_OK);
+    RunServiceController();
     return 0;
 }

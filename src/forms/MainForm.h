@@ -1,9 +1,11 @@
 // The main window: the service's status line, the service commands, the configuration pages, the
 // database connections, the plug-ins, the watchdogs and the notification-area mode.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/Seams.h"
+#include "service/ServerInfo.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
@@ -18,7 +20,42 @@ struct Environment {
     platform::HttpClient* http = nullptr;
     platform::Sleeper* sleeper = nullptr;
     std::string toolFolder;  // the folder of the tool's executable, ending in a backslash
+    // The Windows version the window shows and decides the WebSocket port by; empty: ask the system.
+    std::optional<service::WindowsVersion> windowsVersion;
 };
+
+// Fixed control ids of the main window, by which outside test drivers find its controls.
+namespace ids {
+inline constexpr int kBtnInstall = 101;
+inline constexpr int kBtnStart = 102;
+inline constexpr int kBtnStop = 103;
+inline constexpr int kBtnUninstall = 104;
+inline constexpr int kBtnTestService = 105;
+inline constexpr int kBtnShowRunTimeInfo = 106;
+inline constexpr int kBtnLogView = 107;
+inline constexpr int kBtnClose = 108;
+inline constexpr int kLblTips = 120;
+inline constexpr int kPgc1 = 130;
+inline constexpr int kEdtHTTPPort = 140;
+inline constexpr int kEdtHttpsPort = 141;
+inline constexpr int kEdtWebsocketPort = 142;
+inline constexpr int kLbl3 = 143;
+inline constexpr int kChkRecordLogs = 144;
+inline constexpr int kChkAutoStart = 145;
+inline constexpr int kBtnSaveOptions = 146;
+inline constexpr int kLblWinVer = 147;
+inline constexpr int kBtnNewDB = 150;
+inline constexpr int kBtnDeleteDB = 151;
+inline constexpr int kBtnSave = 152;
+inline constexpr int kAgdDB = 153;
+inline constexpr int kBtnLoadXMS = 160;
+inline constexpr int kBtnUnLoadXMS = 161;
+inline constexpr int kBtn5 = 162;
+inline constexpr int kBtn4 = 163;
+inline constexpr int kAgdXMS = 164;
+inline constexpr int kBtnSaveReportImageURL = 170;
+inline constexpr int kAgdOtherPara = 171;
+}  // namespace ids
 
 class TfrmServicesControlMain : public ui::Form {
 public:
@@ -114,6 +151,15 @@ public:
     void edtHTTPPortKeyPress(ui::Control& sender, wchar_t& key);
     void btnServerParaClick(ui::Control& sender);
     void btnDBLinkClick(ui::Control& sender);
+    // The two hidden pages (URL reservations, SSL): their controls do nothing.
+    void lstReservationsClick(ui::Control& sender);
+    void lstSslClick(ui::Control& sender);
+    void btnAddClick(ui::Control& sender);
+    void btnRemoveClick(ui::Control& sender);
+    void btn1Click(ui::Control& sender);
+    void btnAddSSLClick(ui::Control& sender);
+    void btn2Click(ui::Control& sender);
+    void btnViewClick(ui::Control& sender);
 
     // ---- Service state, commands, watchdogs, restart request (MainFormService.cpp) ---------------
     uint32_t GetServiceState(const std::string& machine, const std::string& service);
@@ -168,13 +214,34 @@ private:
     Environment env_;
 
     // ---- State of MainForm.cpp ----
-    // (fServerAge and the other fields of window creation go here)
+public:
+    // The server executable's last-write time (local) as the caption rule last read it.
+    service::LocalDateTime fServerAge;
+
+private:
+    // The lines along the bottom edge of the visible pages' button bars.
+    ui::Bevel pnl6Edge{&pnl6};
+    ui::Bevel pnl8Edge{&pnl8};
+    ui::Bevel pnl9Edge{&pnl9};
+
+private:
 
     // ---- State of MainFormService.cpp ----
+    bool startWaitRunning_ = false;  // a start command is waiting for the listening text
+    bool LabelShowsListening() const;
+    bool LabelShowsStopped() const;
+    void RunStartCommand();  // the start command through btnStart's click event, btnStart as sender
 
     // ---- State of MainFormConfig.cpp ----
+    // Number texts of the rows removed with "删除" since the last load; the next save removes their
+    // sections unless a remaining row carries the same number.
+    std::vector<std::string> deletedDBNumbers_;
+    // Writes FConfigIni to the configuration file; on failure shows the reason and returns false.
+    bool WriteConfigBack();
 
     // ---- State of MainFormPlugins.cpp ----
+    // The load (or unload) request for the plug-in of agdXMS's current row; the answer is shown.
+    void SendPluginCommand(bool load);
 };
 
 }  // namespace forms

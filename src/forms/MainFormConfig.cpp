@@ -1,8 +1,167 @@
 // Server settings pages and the database-connection list of the main window.
 #include "forms/MainForm.h"
 
-namespace forms {
+#include <vector>
 
-void TfrmServicesControlMain::WireConfigEvents() {}
+#include "config/ConfigFile.h"
+#include "config/DBConnections.h"
+#include "config/IniText.h"
+#include "config/TextRules.h"
+#include "platform/Text.h"
+#include "serverapi/CompanionUrl.h"
+
+namespace forms {
+namespace {
+
+constexpr char kTipCaption[] = "提示";
+constexpr char kSaved[] = "保存成功！";
+constexpr char kFolderPrompt[] = "请选择文件保存的路径";
+constexpr char kDeleteQuestion[] = "是否删除当前行数据库连接配置？";
+constexpr char kEmptyParameterKey[] = "参数名称为空（第一格缺少“【”之前的参数名），未保存。";
+
+constexpr int kDBColumns = 7;
+constexpr int kDBNumberCol = 0;
+constexpr int kDBTypeCol = 2;
+constexpr int kDBPasswordCol = 6;
+
+// Closes a grid's update bracket however the block is left.
+class UpdateBracket {
+public:
+    explicit UpdateBracket(ui::Grid& grid) : grid_(grid) { grid_.BeginUpdate(); }
+    ~UpdateBracket() { grid_.EndUpdate(); }
+    UpdateBracket(const UpdateBracket&) = delete;
+    UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+private:
+    ui::Grid& grid_;
+};
+
+config::DBConnectionRow RowOf(const ui::Grid& grid, int r) {
+    return {grid.Cell(r, 0), grid.Cell(r, 1), grid.Cell(r, 2), grid.Cell(r, 3),
+            grid.Cell(r, 4), grid.Cell(r, 5), grid.Cell(r, 6)};
+}
+
+}  // namespace
+
+void TfrmServicesControlMain::WireConfigEvents() {
+    btnSaveOptions.OnClick = [this](ui::Control& s) { btnSaveOptionsClick(s); };
+    agdOtherPara.OnButtonClick = [this](ui::Grid& g, int row, int col) { agdOtherParaButtonClick(g, row, col); };
+    btnSaveReportImageURL.OnClick = [this](ui::Control& s) { btnSaveReportImageURLClick(s); };
+    btnSave.OnClick = [this](ui::Control& s) { btnSaveClick(s); };
+    btnNewDB.OnClick = [this](ui::Control& s) { btnNewDBClick(s); };
+    btnDeleteDB.OnClick = [this](ui::Control& s) { btnDeleteDBClick(s); };
+    agdDB.OnKeyPress = [this](ui::Control& s, wchar_t& key) { agdDBKeyPress(s, key); };
+
+    // Titles and widths come with the layout; what the page itself relies on is set here.
+    if (agdDB.Cols() < kDBColumns) agdDB.SetCols(kDBColumns);
+    agdDB.Column(kDBTypeCol).pickList.assign(std::begin(config::kDBTypes), std::end(config::kDBTypes));
+    // Masked on screen and in the editor; the stored form is unaffected.
+    agdDB.Column(kDBPasswordCol).password = true;
+    agdDB.Invalidate();
+    agdDB.SetEditing(true);
+    agdDB.SetRowCommands(true);
+}
+
+bool TfrmServicesControlMain::WriteConfigBack() {
+    std::string error;
+    if (config::WriteConfigText(FConfigIni, config::kConfigFileName, &error)) return true;
+    ui::Application::Instance().MessageBox(
+        std::string("保存失败！文件“") + config::kConfigFileName + "”未能写入：" + error +
+            "\r\n修改仍保留在程序中，下次保存成功时写入文件。",
+        kTipCaption, MB_OK | MB_ICONERROR);
+    return false;
+}
+
+void TfrmServicesControlMain::btnSaveOptionsClick(ui::Control&) {
+    using namespace config;
+    IniTextSetValue(FConfigIni, kServerConfig, kHTTPPort, edtHTTPPort.Text());
+    IniTextSetValue(FConfigIni, kServerConfig, kHTTPSPort, edtHttpsPort.Text());
+    IniTextSetValue(FConfigIni, kServerConfig, kWebSocketPort, edtWebsocketPort.Text());
+    IniTextSetValue(FConfigIni, kServerConfig, kRecordLogs, BoolToText(chkRecordLogs.Checked()));
+    IniTextSetValue(FConfigIni, kServerConfig, kAutoStart, BoolToText(chkAutoStart.Checked()));
+    if (WriteConfigBack()) ui::Application::Instance().MessageBox(kSaved, kTipCaption, MB_OK);
+}
+
+void TfrmServicesControlMain::agdOtherParaButtonClick(ui::Grid& sender, int row, int col) {
+    if (row != 0) return;
+    auto folder = ui::Application::Instance().BrowseForFolder(kFolderPrompt);
+    if (folder) sender.SetCell(0, col, config::Trim(*folder));
+}
+
+void TfrmServicesControlMain::btnSaveReportImageURLClick(ui::Control&) {
+    // A first cell without "【" names no key: writing it would leave a "=value" line that the server
+    // never reads and that no page of the tool can remove, so the save is refused.
+    std::string key = config::Trim(config::ParameterKey(agdOtherPara.Cell(0, 0)));
+    if (key.empty()) {
+        ui::Application::Instance().MessageBox(kEmptyParameterKey, kTipCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    config::IniTextSetValue(FConfigIni, config::kServerConfig, key, agdOtherPara.Cell(0, 1));
+    if (WriteConfigBack()) ui::Application::Instance().MessageBox(kSaved, kTipCaption, MB_OK);
+}
+
+void TfrmServicesControlMain::LoadDBConnections() {
+    UpdateBracket bracket(agdDB);
+    agdDB.Column(kDBNumberCol).align = ui::TextAlign::Center;
+    std::vector<config::DBConnectionRow> rows = config::ReadDBConnections(FConfigIni);
+    // One row per listed connection, in number order, and one empty row at the end.
+    agdDB.SetRows(static_cast<int>(rows.size()) + 1);
+    agdDB.ClearCells();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const config::DBConnectionRow& c = rows[i];
+        const std::string* cells[kDBColumns] = {&c.number, &c.name, &c.type, &c.server,
+                                                &c.dataBase, &c.user, &c.passWord};
+        for (int col = 0; col < kDBColumns; ++col) agdDB.SetCell(static_cast<int>(i), col, *cells[col]);
+    }
+    agdDB.SetCurrent(0, 0);
+    deletedDBNumbers_.clear();
+}
+
+void TfrmServicesControlMain::btnSaveClick(ui::Control&) {
+    std::vector<config::DBConnectionRow> rows;
+    const int count = agdDB.Rows();
+    rows.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (int r = 0; r < count; ++r) rows.push_back(RowOf(agdDB, r));
+    config::ApplyDBConnections(FConfigIni, rows, deletedDBNumbers_);
+
+    const bool written = WriteConfigBack();
+    // The server's file did not change when the write failed, so there is nothing to reload then.
+    if (written) env_.http->Get(serverapi::CompanionUrl(edtHTTPPort.Text(), serverapi::kConfigReloadPath));
+    LoadDBConnections();
+    if (written) ui::Application::Instance().MessageBox(kSaved, kTipCaption, MB_OK);
+}
+
+void TfrmServicesControlMain::btnNewDBClick(ui::Control&) { agdDB.InsertRow(agdDB.Rows()); }
+
+void TfrmServicesControlMain::btnDeleteDBClick(ui::Control&) {
+    if (agdDB.Row() < 0) return;  // no rows: nothing to delete
+    int answer = ui::Application::Instance().MessageBox(kDeleteQuestion, kTipCaption,
+                                                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer != IDYES) return;
+    const int row = agdDB.Row();
+    if (row < 0) return;
+    // Remembered so that the next save removes the connection's section as well.
+    deletedDBNumbers_.push_back(agdDB.Cell(row, kDBNumberCol));
+    agdDB.DeleteRow(row);
+}
+
+void TfrmServicesControlMain::agdDBKeyPress(ui::Control&, wchar_t& key) {
+    switch (agdDB.Col()) {
+    case kDBNumberCol:
+        if (key >= L'0' && key <= L'9') {
+            const int row = agdDB.Row();
+            const std::string text = row >= 0 ? agdDB.Cell(row, kDBNumberCol) : std::string();
+            if (platform::Widen(text).size() >= 2) key = 0;
+        } else if (key != L'\b') {
+            key = 0;
+        }
+        break;
+    case kDBTypeCol:
+        key = 0;
+        break;
+    default:
+        break;
+    }
+}
 
 }  // namespace forms

@@ -1,8 +1,90 @@
-// Notification-area mode and the server tools of the main window.
+// Notification-area mode (parking the window off the screen) and the server tools of the toolbar:
+// the test page, the run time and the log viewer.
+#include <string>
+
 #include "forms/MainForm.h"
+#include "platform/CodePage.h"
+#include "platform/Text.h"
+#include "serverapi/CompanionUrl.h"
+#include "service/ServiceCommands.h"
+#include "service/ServiceState.h"
 
 namespace forms {
 
-void TfrmServicesControlMain::WireTrayEvents() {}
+namespace {
+
+constexpr int kParkedTop = 10000;
+constexpr char kLogFile[] = "log\\MorvantaServer.log";
+constexpr char kLogCopyFile[] = "log\\MorvantaServer.log.zzzz";
+constexpr char kLogViewerExe[] = "LogViewer.exe";
+
+// The path as one command-line parameter: in double quotes, a double quote inside doubled.
+std::string QuotedParameter(const std::string& path) {
+    std::string quoted = "\"";
+    for (char c : path) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+    }
+    quoted += '"';
+    return quoted;
+}
+
+}  // namespace
+
+void TfrmServicesControlMain::WireTrayEvents() {
+    btnClose.OnClick = [this](ui::Control& s) { btnCloseClick(s); };
+    trycn1.OnDblClick = [this] { mniTrayIconShowClick(); };
+    btnTestService.OnClick = [this](ui::Control& s) { btnTestServiceClick(s); };
+    btnShowRunTimeInfo.OnClick = [this](ui::Control& s) { btnShowRunTimeInfoClick(s); };
+    btnLogView.OnClick = [this](ui::Control& s) { btnLogViewClick(s); };
+}
+
+void TfrmServicesControlMain::btnCloseClick(ui::Control&) {
+    if (!chkAutoStart.Checked()) {
+        Close();
+        return;
+    }
+    auto& app = ui::Application::Instance();
+    trycn1.SetVisible(true);
+    // Exactly the tool-window style, so neither window keeps a taskbar button while parked.
+    SetExStyle(WS_EX_TOOLWINDOW);
+    if (ui::Form* mainForm = app.MainForm()) mainForm->SetExStyle(WS_EX_TOOLWINDOW);
+    if (HWND appWindow = app.Handle()) SetWindowLongPtrW(appWindow, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    trycn1.SetTag(Top());
+    SetTop(kParkedTop);
+}
+
+void TfrmServicesControlMain::mniTrayIconShowClick() {
+    auto& app = ui::Application::Instance();
+    ui::Form* mainForm = app.MainForm() ? app.MainForm() : this;
+    mainForm->SetExStyle(WS_EX_APPWINDOW);
+    SetTop(static_cast<int>(trycn1.Tag()));
+    SetForegroundWindow(Handle());
+    trycn1.SetVisible(false);
+}
+
+void TfrmServicesControlMain::mniTrayIconCloseClick() { ui::Application::Instance().Terminate(); }
+
+void TfrmServicesControlMain::btnTestServiceClick(ui::Control&) {
+    const std::string url = serverapi::CompanionUrl(edtHTTPPort.Text(), serverapi::kTestPagePath);
+    env_.shell->Execute(Handle(), "open", url, "", "", service::kSwShowNormal);
+}
+
+void TfrmServicesControlMain::btnShowRunTimeInfoClick(ui::Control&) {
+    const std::string url = serverapi::CompanionUrl(edtHTTPPort.Text(), serverapi::kRunTimeInfoPath);
+    const std::string body = env_.http->Get(url);
+    ui::Application::Instance().ShowMessage("服务已运行：" + platform::AnsiToUtf8(body));
+}
+
+void TfrmServicesControlMain::btnLogViewClick(ui::Control&) {
+    const std::string port = edtHTTPPort.Text();
+    if (lblTips.Caption() == service::ListeningText(port))
+        env_.http->Get(serverapi::CompanionUrl(port, serverapi::kLogFlushPath));
+
+    const std::string copy = env_.toolFolder + kLogCopyFile;
+    CopyFileW(platform::Widen(env_.toolFolder + kLogFile).c_str(), platform::Widen(copy).c_str(), FALSE);
+
+    env_.shell->Execute(Handle(), "open", kLogViewerExe, QuotedParameter(copy), "", service::kSwShowNormal);
+}
 
 }  // namespace forms

@@ -2,6 +2,7 @@
 // boxes and the default error box. One per process.
 #pragma once
 #include "ui/Controls.h"
+#include "ui/Style.h"
 
 #include <exception>
 
@@ -27,6 +28,7 @@ public:
     void SetTitle(const std::string& title);
     // Applies one of our built-in styles; an unknown name shows the error box naming it, returns false.
     bool TrySetStyle(const std::string& name);
+    const Style& CurrentStyle() const { return style_; }
 
     HWND Handle() const { return appWindow_; }  // the hidden application window
 
@@ -40,6 +42,8 @@ public:
         return raw;
     }
     Form* MainForm() const { return mainForm_; }
+    // Frees a form that CreateForm made (runs its OnDestroy first); null or unknown forms are ignored.
+    void ReleaseForm(Form* form);
 
     bool ShowMainForm() const { return showMainForm_; }
     void SetShowMainForm(bool v) { showMainForm_ = v; }
@@ -49,13 +53,16 @@ public:
     void ProcessMessages();     // handles every pending message of the thread
     void Restore();             // restores a minimised application
     void DestroyForms();
+    // Frees every form and clears Terminated, so that one process can run several loops (tests).
+    void Reset();
 
     // The application's message box: the caller's text, caption and MB_* flags.
     int MessageBox(const std::string& text, const std::string& caption, UINT flags);
     // The plain message box: modal, centred on the screen, one OK button, the title as caption.
     void ShowMessage(const std::string& text);
     std::optional<std::string> BrowseForFolder(const std::string& prompt);
-    // The default error box: the error's message, the error icon, OK, the title as caption.
+    // The default error box: the error's message, the error icon, OK, the title as caption. A full
+    // stop is added to a message whose last character comes after '.' (as the old platform did).
     void ShowException(const std::exception& e);
     void ShowException(const std::string& message);
 
@@ -74,9 +81,17 @@ public:
         }
     }
 
+    // Handles one message as the loops do (dialog keys, translation, dispatch); false on WM_QUIT.
+    bool HandleMessage(MSG& msg);
+    int NextControlId();
+    HWND TimerWindow() const { return timerWindow_; }
+    HICON Icon() const { return icon_; }  // the application's icon (its first icon resource)
+
 private:
     Application();
     void AdoptForm(std::unique_ptr<Form> form);
+    static LRESULT CALLBACK AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK TimerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     std::string title_;
     HWND appWindow_ = nullptr;
@@ -86,6 +101,11 @@ private:
     bool terminated_ = false;
     bool mainFormOnTaskBar_ = false;
     Dialogs* dialogs_ = nullptr;
+    std::unique_ptr<Dialogs> win32Dialogs_;
+    HWND timerWindow_ = nullptr;  // timers tick here, whatever happens to the application window
+    Style style_;
+    HICON icon_ = nullptr;
+    int nextControlId_ = 1000;
 };
 
 }  // namespace ui

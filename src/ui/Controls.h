@@ -3,6 +3,7 @@
 // its properties in C++; events are plain callbacks. Text is UTF-8; UTF-16 only at the Win32 call.
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdint>
 #include <functional>
@@ -64,18 +65,46 @@ public:
     intptr_t Tag() const { return tag_; }
     void SetTag(intptr_t v) { tag_ = v; }
 
+    // A control takes its parent's font until it is given one of its own (and follows the parent's
+    // later changes until then).
     const Font& GetFont() const { return font_; }
     void SetFont(const Font& f);
     COLORREF Color() const { return color_; }
     void SetColor(COLORREF c);  // background; CLR_INVALID: the parent's / system's
+
+    // The control id (GWLP_ID), by which outside test drivers find the window. Assigned in creation
+    // order from 1000 up (clear of IDOK and IDCANCEL); a form may give fixed ids.
+    int Id() const { return id_; }
+    void SetId(int id);
+    void SetFocus();
+    void Repaint();  // invalidates the window
 
     NotifyEvent OnClick;
 
 protected:
     explicit Control(WinControl* parent);
     void Attach(HWND hwnd);  // subclasses the window and binds it to this object
+    // Creates a window of one of our own classes bound to this object from its first message.
+    HWND CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parentWindow);
+    // Creates a stock control (BUTTON, EDIT, ...) as a child of the parent and attaches it.
+    void CreateStock(const wchar_t* className, DWORD style, DWORD exStyle, const std::string& text);
     virtual bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // Notifications the parent window receives about this control (WM_COMMAND, WM_NOTIFY,
+    // WM_CTLCOLOR*, WM_DRAWITEM), passed on to the control itself.
+    virtual bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     virtual void ApplyFont();
+    virtual COLORREF DefaultColor() const;  // background when Color is CLR_INVALID
+    COLORREF EffectiveColor() const;
+    COLORREF EffectiveTextColor(COLORREF fallback) const;
+    HBRUSH BackgroundBrush();               // a brush of EffectiveColor, owned by the control
+    void PushBounds();                      // writes left_/top_/width_/height_ to the window
+    static void InheritFont(Control& c, const Font& f);  // for children that follow the parent's font
+    void Unbind();
+
+    static LRESULT CALLBACK OwnWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK StockSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                                              UINT_PTR id, DWORD_PTR ref);
+    LRESULT Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool stock);
 
     HWND hwnd_ = nullptr;
     WinControl* parent_ = nullptr;
@@ -87,6 +116,11 @@ protected:
     COLORREF color_ = CLR_INVALID;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     HFONT hfont_ = nullptr;
+    bool parentFont_ = true;
+    bool ownClass_ = false;
+    int id_ = 0;
+    HBRUSH brush_ = nullptr;
+    COLORREF brushColor_ = CLR_INVALID;
 
     friend class WinControl;
     friend class Application;
@@ -95,40 +129,68 @@ protected:
 // A control that holds other controls and lays out their Align.
 class WinControl : public Control {
 public:
+    ~WinControl() override;
     void Realign();
     const std::vector<Control*>& Children() const { return children_; }
 
 protected:
     explicit WinControl(WinControl* parent);
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    void PaintBackground(HDC dc);
+    Control* ChildByHandle(HWND hwnd) const;
+    // The area that aligned children share (the client area less borders).
+    virtual RECT AlignArea() const;
 
 private:
     std::vector<Control*> children_;
     friend class Control;
 };
 
+// A plain container; no bevel unless one is set; a caption is drawn in its middle.
 class Panel : public WinControl {
 public:
     explicit Panel(WinControl* parent);
     void SetBevel(BevelKind outer);
     void SetCaption(const std::string& text);
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    RECT AlignArea() const override;
+
+private:
+    BevelKind bevel_ = BevelKind::None;
+    std::string caption_;
 };
 
-// A thin line (separator on the toolbar, edge of a panel).
+// A thin line (separator on the toolbar, edge of a panel): horizontal when wider than high.
 class Bevel : public Control {
 public:
     explicit Bevel(WinControl* parent);
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
 
+// A STATIC control. It sizes itself to its caption unless AutoSize is switched off; its
+// background is the parent's (transparent) unless it has a colour of its own.
 class Label : public Control {
 public:
     explicit Label(WinControl* parent);
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& text);
     void SetTransparent(bool v);
+    void SetAutoSize(bool v);
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    void ApplyFont() override;
 
 private:
+    void FitToText();
     std::string caption_;
+    bool transparent_ = true;
+    bool autoSize_ = true;
 };
 
 // A flat toolbar button (TSpeedButton): caption, flat look, navy text by default.
@@ -139,8 +201,13 @@ public:
     void SetCaption(const std::string& text);
     void Click();  // runs OnClick with this button as sender, as a press does (when enabled)
 
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
 private:
     std::string caption_;
+    bool hot_ = false;
 };
 
 class Button : public Control {
@@ -149,6 +216,9 @@ public:
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& text);
     void Click();
+
+protected:
+    bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
     std::string caption_;
@@ -161,6 +231,12 @@ public:
     void SetText(const std::string& text);
     void SetReadOnly(bool v);
     KeyPressEvent OnKeyPress;
+    NotifyEvent OnChange;
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    COLORREF DefaultColor() const override;
 };
 
 class CheckBox : public Control {
@@ -171,22 +247,45 @@ public:
     bool Checked() const;
     void SetChecked(bool v);
 
+protected:
+    bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
 private:
     std::string caption_;
 };
 
+// OnClick fires when the user changes the selection.
 class ListBox : public Control {
 public:
     explicit ListBox(WinControl* parent);
+    void AddItem(const std::string& text);
+    void Clear();
+    int Count() const;
+    std::string Item(int index) const;
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+protected:
+    bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    COLORREF DefaultColor() const override;
 };
 
 class Memo : public Control {
 public:
     explicit Memo(WinControl* parent);
     void SetReadOnly(bool v);
-    void SetWordWrap(bool v);
+    void SetWordWrap(bool v);  // recreates the window with or without the horizontal scroll
     std::string Text() const;
     void SetText(const std::string& text);
+
+protected:
+    bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    COLORREF DefaultColor() const override;
+
+private:
+    void Build();
+    bool wordWrap_ = true;
+    bool readOnly_ = false;
 };
 
 class PageControl;
@@ -194,10 +293,16 @@ class PageControl;
 class TabSheet : public WinControl {
 public:
     TabSheet(PageControl* owner, const std::string& caption);
+    ~TabSheet() override;
     std::string Caption() const { return caption_; }
+    void SetCaption(const std::string& text);
     bool TabVisible() const { return tabVisible_; }
     void SetTabVisible(bool v);
     PageControl* Owner() const { return owner_; }
+    int PageIndex() const;
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
     PageControl* owner_;
@@ -213,12 +318,22 @@ public:
     TabSheet* Page(int index) const;
     int ActivePageIndex() const;
     void SetActivePageIndex(int index);
+    TabSheet* ActivePage() const;
+    // The captions the tab control shows, read back from the window.
     std::vector<std::string> VisibleTabCaptions() const;
+    NotifyEvent OnChange;
+
+protected:
+    bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    RECT AlignArea() const override;
 
 private:
     friend class TabSheet;
     void AddPage(TabSheet* page);
+    void RemovePage(TabSheet* page);
     void SyncTabs();
+    void LayoutPages();
     std::vector<TabSheet*> pages_;
     int active_ = -1;
 };
@@ -247,6 +362,7 @@ private:
     UINT_PTR id_ = 0;
     void Arm();
     void Disarm();
+    friend class Application;
 };
 
 struct MenuItem {
@@ -260,6 +376,7 @@ public:
     void Add(const std::string& caption, std::function<void()> onClick = {});
     const std::vector<MenuItem>& Items() const { return items_; }
     void Popup(HWND owner, int x, int y);  // brings owner to the foreground first
+    void Click(int index);                 // runs an item's handler as choosing it does
 
 private:
     std::vector<MenuItem> items_;
@@ -281,10 +398,16 @@ public:
     std::function<void()> OnDblClick;
 
 private:
+    friend class Form;
+    bool Notify(NOTIFYICONDATAW& data, DWORD action);
+    void FillData(NOTIFYICONDATAW& data) const;
+    void HandleCallback(WPARAM wp, LPARAM lp);  // the icon's messages, through the owner form
     Form* owner_;
     bool visible_ = false;
     intptr_t tag_ = 0;
     PopupMenu* menu_ = nullptr;
+    UINT id_ = 0;
+    bool version4_ = false;
 };
 
 enum class FormPosition { Designed, ScreenCenter, DesktopCenter };
@@ -304,10 +427,16 @@ public:
     void SetBorderIcons(bool systemMenu, bool minimize, bool maximize);
     void SetSizeable(bool v);
 
+    void SetVisible(bool v) override;  // Show or Hide
     void Show();
+    void Hide();
+    bool Showing() const;
     void Close();      // the main form's Close ends the application's loop
     int ShowModal();   // modal loop that keeps dispatching timers and messages; returns the modal result
     void SetModalResult(int r);
+    int ModalResult() const { return modalResult_; }
+    // Runs OnDestroy once; the application calls it before it frees its forms.
+    void RunOnDestroy();
 
     LONG ExStyle() const;
     void SetExStyle(LONG style);  // SetWindowLongW(GWL_EXSTYLE)
@@ -322,12 +451,18 @@ protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
+    void ApplyFrame();
+    void PlaceOnScreen();
     std::string caption_;
     FormPosition position_ = FormPosition::Designed;
     bool shownOnce_ = false;
     int modalResult_ = 0;
     bool inModal_ = false;
+    bool destroyRun_ = false;
+    bool systemMenu_ = true, minimize_ = true, maximize_ = true, sizeable_ = true;
+    std::vector<TrayIcon*> trayIcons_;
     friend class Application;
+    friend class TrayIcon;
 };
 
 }  // namespace ui

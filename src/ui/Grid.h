@@ -31,6 +31,7 @@ public:
     void Invalidate();
 
     // Reading a cell whose editor is open gives the editor's text.
+    // A cell outside the grid reads as empty; writing one throws std::out_of_range.
     std::string Cell(int row, int col) const;
     void SetCell(int row, int col, const std::string& text);
     void ClearCells();                // every cell empty, rows kept
@@ -46,12 +47,24 @@ public:
     int Col() const;
     void SetCurrent(int row, int col);
 
-    void SetEditing(bool allowed);    // in-place editing on or off
+    void SetEditing(bool allowed);    // in-place editing on or off (off at first)
     bool IsEditing() const;           // an editor is open now
+    bool EditorOpen(int row, int col) const { return IsEditing() && Row() == row && Col() == col; }
+    void OpenEditor();                // as Enter or F2 does on the current cell
+    void CommitEditor();              // as Enter does in the editor
+    void CancelEditor();              // as Escape does in the editor
+    HWND EditorHandle() const;        // the open editor's window (an EDIT or a COMBOBOX), else null
     void SetRowCommands(bool allowed);  // the user's insert / append / delete (delete confirms)
+    void InsertRowCommand();          // Ctrl+Insert: a row at the current row
+    void AppendRowCommand();
+    void DeleteRowCommand();          // Ctrl+Delete: asks, then deletes the current row
+    void CopyCell();                  // Ctrl+C: the current cell's text to the clipboard
+    void CutCell();                   // Ctrl+X
+    void PasteCells();                // Ctrl+V: tab- and line-separated text from the current cell on
     void SetRowHeight(int px);
     void SetTitleHeight(int px);
-    void SetGridColor(COLORREF c);
+    void SetGridColor(COLORREF c);    // the lines between cells
+    void ClickButton(int row, int col);  // as pressing a button cell does
 
     // Characters typed into a cell's editor and while no cell is edited; 0 discards the key.
     KeyPressEvent OnKeyPress;
@@ -62,6 +75,8 @@ public:
 
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    void ApplyFont() override;
+    COLORREF DefaultColor() const override;
 
 private:
     struct Impl;

@@ -1,0 +1,109 @@
+// The plug-in parameter dialog.
+#include "forms/PluginPara.h"
+
+#include <memory>
+
+#include "config/ConfigFile.h"
+#include "config/TextRules.h"
+#include "service/Win32Services.h"
+#include "ui/Application.h"
+
+namespace forms {
+
+TfrmPluginPara* frmPluginPara = nullptr;
+
+namespace {
+
+constexpr char kCaption[] = "插件参数设置";
+constexpr char kSection[] = "Config";
+constexpr COLORREF kGridGrey = RGB(243, 243, 243);
+
+}  // namespace
+
+TfrmPluginPara::TfrmPluginPara() {
+    SetCaption(kCaption);
+    SetClientSize(438, 366);
+    SetPosition(ui::FormPosition::DesktopCenter);
+    SetSizeable(true);
+    SetBorderIcons(true, false, false);
+    ui::Font font;
+    font.name = "微软雅黑";
+    font.height = 12;
+    SetFont(font);
+
+    // The buttons live in a 55-pixel strip along the bottom; the grid takes the rest.
+    pnlButtons.SetHeight(55);
+    pnlButtons.SetAlign(ui::Align::Bottom);
+    btnSavePara.SetBounds(319, 6, 88, 29);
+    btnSavePara.SetCaption("保存(&S)");
+
+    agd1.SetAlign(ui::Align::Client);
+    ui::Font cellFont;
+    cellFont.name = "iconsfont";
+    cellFont.height = 12;
+    agd1.SetFont(cellFont);
+    agd1.SetRowHeight(26);
+    agd1.SetTitleHeight(26);
+    agd1.SetGridColor(kGridGrey);
+    agd1.SetCols(2);
+    ui::GridColumn& names = agd1.Column(0);
+    names.title = "参数名称";
+    names.width = 200;
+    names.readOnly = true;
+    names.color = kGridGrey;
+    ui::GridColumn& values = agd1.Column(1);
+    values.title = "参数值";
+    values.width = 200;
+    values.color = RGB(255, 255, 255);
+    agd1.Invalidate();
+    agd1.SetEditing(true);
+    agd1.SetRowCommands(true);
+    // The parameters this dialog offers; the value doubles as the default when the file has none.
+    agd1.SetRows(1);
+    agd1.SetCell(0, 0, "ThreadPoolCount【线程数】");
+    agd1.SetCell(0, 1, "2");
+    Realign();
+
+    OnShow = [this](ui::Control& s) { FormShow(s); };
+    btnSavePara.OnClick = [this](ui::Control& s) { btnSaveParaClick(s); };
+}
+
+void TfrmPluginPara::FormShow(ui::Control&) {
+    const int rows = agd1.Rows();
+    for (int r = 0; r < rows; ++r) {
+        std::string key = config::ParameterKey(agd1.Cell(r, 0));
+        agd1.SetCell(r, 1, config::ReadWriteIniValue(FDllConfigName, kSection, key, agd1.Cell(r, 1), false));
+    }
+}
+
+void TfrmPluginPara::btnSaveParaClick(ui::Control&) {
+    const int rows = agd1.Rows();
+    for (int r = 0; r < rows; ++r) {
+        std::string key = config::ParameterKey(agd1.Cell(r, 0));
+        std::string error;
+        config::ReadWriteIniValue(FDllConfigName, kSection, key, agd1.Cell(r, 1), true, &error);
+        if (!error.empty()) {
+            // The rows after this one would fail the same way; the values stay in the grid.
+            ui::Application::Instance().MessageBox(
+                "保存失败！文件“" + FDllConfigName + "”未能写入：" + error, "提示", MB_OK | MB_ICONERROR);
+            return;
+        }
+    }
+    ui::Application::Instance().MessageBox("保存成功！", "提示", MB_OK);
+}
+
+void ShowPluginParaDialog(const std::string& DllName, const std::string& toolFolder) {
+    auto dialog = std::make_unique<TfrmPluginPara>();
+    frmPluginPara = dialog.get();
+    // Cleared before the dialog goes, also when an error ends the use.
+    struct ClearCurrent {
+        ~ClearCurrent() { frmPluginPara = nullptr; }
+    } clearCurrent;
+    dialog->SetCaption(dialog->Caption() + ":  " + DllName);
+    dialog->FDllConfigName = toolFolder + DllName + ".Config.ini";
+    dialog->ShowModal();
+}
+
+void ShowPluginParaDialog(const std::string& DllName) { ShowPluginParaDialog(DllName, service::ToolFolder()); }
+
+}  // namespace forms

@@ -1,0 +1,26 @@
+// Whole-file reading and atomic whole-file writing. Paths are UTF-8; a relative path is resolved
+// against the process's current folder.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// True when the path names an existing file (a folder is no file).
+bool FileExists(const std::string& path);
+
+// The file's bytes, read while reading and writing stay open to other processes. nullopt when the
+// file is missing or cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Replaces the file's content with `bytes` atomically: the bytes go to a temporary file in the same
+// folder, which is flushed to disk when `flush` is on and then moved over the target. Afterwards the
+// target holds either its old content or the new one, never a part.
+// Fails, leaving the old file byte for byte, when the target is read-only, when another process
+// holds it open (any access), or when any step fails. On failure returns false and, when `error`
+// is given, stores the system's reason as "<message> (<code>)".
+bool WriteWholeFileAtomic(const std::string& path, std::string_view bytes, bool flush,
+                          std::string* error = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// Native stand-in for the file layer: POSIX read, a temporary file, fsync and rename.
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+bool Fail(std::string* error, int code) {
+    if (error) *error = std::string(std::strerror(code)) + " (" + std::to_string(code) + ")";
+    return false;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    int Close() {
+        int rc = fd_ >= 0 ? ::close(fd_) : 0;
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return bytes;
+}
+
+bool WriteWholeFileAtomic(const std::string& path, std::string_view bytes, bool flush, std::string* error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        // As on Windows: a file without write permission is read-only, whoever runs the tool.
+        if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) return Fail(error, EACCES);
+    }
+    size_t slash = path.rfind('/');
+    std::string pattern = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".mvtXXXXXX";
+    Fd fd(::mkstemp(pattern.data()));
+    if (!fd.Valid()) return Fail(error, errno);
+    auto abandon = [&](int code) {
+        fd.Close();
+        ::unlink(pattern.c_str());
+        return Fail(error, code);
+    };
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return abandon(errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (flush && ::fsync(fd.Get()) != 0) return abandon(errno);
+    ::fchmod(fd.Get(), 0644);
+    if (fd.Close() != 0) return abandon(errno);
+    if (::rename(pattern.c_str(), path.c_str()) != 0) {
+        int code = errno;
+        ::unlink(pattern.c_str());
+        return Fail(error, code);
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+// The service's displayed state, its texts and control table, and the pure steps of the status timers.
+#include "service/ServiceState.h"
+
+#include <cstring>
+
+namespace service {
+
+namespace {
+
+// Columns of the control table: not installed, listening, stopped.
+constexpr ControlStates kNotInstalledColumn{
+    true, true, true, true, true, true,  // settings editable
+    true, false, false, false, false,    // install only
+    kCloseCaptionIdle,
+    false, false, false,
+};
+constexpr ControlStates kListeningColumn{
+    false, false, false, false, false, false,  // settings locked while the server runs
+    false, false, false, true, true,           // stop and test
+    kCloseCaptionListening,
+    true, true, true,
+};
+constexpr ControlStates kStoppedColumn{
+    true, true, true, true, true, true,
+    false, true, true, false, false,  // uninstall and start
+    kCloseCaptionIdle,
+    false, false, false,
+};
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+DisplayedState DisplayedStateOf(uint32_t rawState) {
+    if (rawState == 0) return DisplayedState::NotInstalled;
+    if (rawState == 4) return DisplayedState::Listening;
+    return DisplayedState::Stopped;
+}
+
+std::string ListeningText(std::string_view portText) {
+    std::string text(kListeningPrefix);
+    text += portText;
+    return text;
+}
+
+std::string StatusText(DisplayedState state, std::string_view portText) {
+    switch (state) {
+    case DisplayedState::NotInstalled: return std::string(kNotInstalledText);
+    case DisplayedState::Listening: return ListeningText(portText);
+    case DisplayedState::Stopped: break;
+    }
+    return std::string(kStoppedText);
+}
+
+std::string_view CloseCaption(DisplayedState state) {
+    return ControlStatesFor(state).closeCaption;
+}
+
+uint32_t GetServiceState(platform::ServiceManager& scm, const std::string& machine, const std::string& serviceName) {
+    return scm.QueryState(machine, serviceName);
+}
+
+bool IsServiceNotInstalled(platform::ServiceManager& scm, const std::string& machine, const std::string& serviceName) {
+    return GetServiceState(scm, machine, serviceName) == 0;
+}
+
+bool IsServiceRunning(platform::ServiceManager& scm, const std::string& machine, const std::string& serviceName) {
+    return GetServiceState(scm, machine, serviceName) == 4;
+}
+
+DisplayedState QueryDisplayedState(platform::ServiceManager& scm) {
+    const std::string name(kServiceName);
+    if (IsServiceNotInstalled(scm, "", name)) return DisplayedState::NotInstalled;
+    if (IsServiceRunning(scm, "", name)) return DisplayedState::Listening;
+    return DisplayedState::Stopped;
+}
+
+const ControlStates& ControlStatesFor(DisplayedState state) {
+    switch (state) {
+    case DisplayedState::NotInstalled: return kNotInstalledColumn;
+    case DisplayedState::Listening: return kListeningColumn;
+    case DisplayedState::Stopped: break;
+    }
+    return kStoppedColumn;
+}
+
+LabelStep StepStatusLabel(int left, intptr_t tag, bool isListening) {
+    if (!isListening) return {8, tag};
+    left += tag == 0 ? 2 : -2;
+    if (left > 130) tag = -1;
+    if (left < 10) tag = 0;
+    return {left, tag};
+}
+
+AutoStartStep StepAutoStart(intptr_t count, bool switchOn, bool labelShowsStopped) {
+    if (!switchOn) return {count, false};
+    if (!labelShowsStopped) return {0, false};
+    if (count < kAutoStartCount) return {count + 1, false};
+    return {count, true};
+}
+
+std::string RestartRequestText(const void* data, size_t cbData) {
+    std::string text;
+    if (data == nullptr) return text;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const size_t units = cbData / 2;
+    auto unitAt = [&](size_t i) {
+        // The sender's buffer need not be aligned for char16_t.
+        return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    };
+    for (size_t i = 0; i < units; ++i) {
+        const char16_t u = unitAt(i);
+        if (u == 0) break;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            const char16_t low = unitAt(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(text, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        AppendUtf8(text, (u >= 0xD800 && u <= 0xDFFF) ? char32_t(0xFFFD) : char32_t(u));
+    }
+    return text;
+}
+
+bool IsRestartCommand(std::string_view text) {
+    return text == "00";
+}
+
+}  // namespace service

@@ -1,0 +1,68 @@
+// The Win32 side of the service layer: the production seams (service manager, shell, processes,
+// sleep), the version-resource readers, the Windows version, the plug-in files and the tool's folder.
+// Declared without <windows.h>; implemented in the *Win32.cpp files of this folder (Windows only).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Seams.h"
+#include "service/ServerInfo.h"
+
+namespace service {
+
+class Win32ServiceManager final : public platform::ServiceManager {
+public:
+    uint32_t QueryState(const std::string& machine, const std::string& service) override;
+};
+
+class Win32Shell final : public platform::Shell {
+public:
+    intptr_t Execute(void* owner, const std::string& verb, const std::string& file,
+                     const std::string& parameters, const std::string& folder, int show) override;
+};
+
+class Win32Processes final : public platform::Processes {
+public:
+    std::vector<platform::ProcessEntry> Snapshot() override;
+    int Terminate(uint32_t pid, uint32_t exitCode) override;
+};
+
+class Win32Sleeper final : public platform::Sleeper {
+public:
+    void Sleep(unsigned milliseconds) override;
+};
+
+// The production implementations, one set per process (they hold no state). The HTTP client is
+// not here: serverapi provides it.
+struct Services {
+    platform::ServiceManager& serviceManager;
+    platform::Shell& shell;
+    platform::Processes& processes;
+    platform::Sleeper& sleeper;
+};
+Services& Win32Services();
+
+// "%d.%d.%d.%d" of the fixed file version; "0.0.0.0" when the file has none or cannot be read.
+std::string GetFileVersionString(const std::string& path);
+// The file's last-write time in local time; nullopt when it cannot be read.
+std::optional<LocalDateTime> FileLastWriteLocal(const std::string& path);
+
+// What GetVersionExW reports to this process, and the text composed from it.
+WindowsVersion QueryWindowsVersion();
+std::string WindowsVersionText();
+
+// The executable's folder with its trailing backslash.
+std::string ToolFolder();
+// Full paths of the "*.dll" files directly in `folder` (which ends in a separator), in the order of
+// the folder search; directories, hidden and system files left out.
+std::vector<std::string> ListDllFiles(const std::string& folder);
+// The Comments value of the file's version resource (first translation listed) as ANSI code-page
+// bytes; empty without a resource, a translation or the value.
+std::string ReadVersionComments(const std::string& path);
+// The plug-in description of a file: ReadVersionComments through PluginDescription with the ANSI
+// code page of the process.
+std::string ReadPluginDescription(const std::string& path);
+
+}  // namespace service

@@ -1,0 +1,265 @@
+// The application object: the hidden application window, the timer window, forms, the message
+// loops, the Win32 dialogs and the default error box.
+#include "ui/Application.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <ole2.h>
+#include <shlobj.h>
+
+#include <stdexcept>
+
+#include "platform/Text.h"
+#include "ui/Detail.h"
+
+using platform::Narrow;
+using platform::Widen;
+
+namespace ui {
+
+namespace {
+
+constexpr wchar_t kAppClass[] = L"MorvantaApplication";
+constexpr wchar_t kTimerClass[] = L"MorvantaTimers";
+constexpr int kFirstControlId = 1000;
+constexpr int kLastControlId = 0x7FFF;
+
+class Win32Dialogs : public Dialogs {
+public:
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override {
+        // Without an owner the box is modal to all of the thread's windows and centred on the screen.
+        if (!owner) flags |= MB_TASKMODAL;
+        return ::MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);
+    }
+
+    std::optional<std::string> BrowseForFolder(HWND owner, const std::string& prompt) override {
+        HRESULT ole = OleInitialize(nullptr);
+        std::wstring title = Widen(prompt);
+        BROWSEINFOW info{};
+        info.hwndOwner = owner;
+        info.lpszTitle = title.c_str();
+        info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
+        std::optional<std::string> chosen;
+        if (PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&info)) {
+            wchar_t path[MAX_PATH] = {};
+            if (SHGetPathFromIDListW(list, path)) chosen = Narrow(path);
+            CoTaskMemFree(list);
+        }
+        if (SUCCEEDED(ole)) OleUninitialize();
+        return chosen;
+    }
+};
+
+BOOL CALLBACK FirstIconName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
+    *reinterpret_cast<HICON*>(found) = LoadIconW(GetModuleHandleW(nullptr), name);
+    return FALSE;
+}
+
+void RegisterClassOnce(const wchar_t* name, WNDPROC proc, UINT style, HICON icon) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = icon;
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+}
+
+bool IsOurForm(HWND hwnd) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return lstrcmpW(name, detail::FormClassName()) == 0;
+}
+
+}  // namespace
+
+Application& Application::Instance() {
+    static Application app;
+    return app;
+}
+
+Application::Application() : style_(Style::System()) {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&icc);
+    HMODULE self = GetModuleHandleW(nullptr);
+    EnumResourceNamesW(self, MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */, FirstIconName, reinterpret_cast<LONG_PTR>(&icon_));
+
+    RegisterClassOnce(kAppClass, AppWndProc, 0, icon_);
+    RegisterClassOnce(kTimerClass, TimerWndProc, 0, nullptr);
+    RegisterClassOnce(detail::OwnClassName(), Control::OwnWndProc, CS_DBLCLKS, nullptr);
+    RegisterClassOnce(detail::FormClassName(), Control::OwnWndProc, CS_DBLCLKS, icon_);
+    RegisterClassOnce(detail::GridClassName(), Control::OwnWndProc, CS_DBLCLKS, nullptr);
+
+    appWindow_ = CreateWindowExW(0, kAppClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                                 nullptr, nullptr, self, nullptr);
+    timerWindow_ = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, self, nullptr);
+}
+
+LRESULT CALLBACK Application::AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CLOSE) {
+        // The application window lives as long as the process; closing it closes the main form.
+        Application& app = Instance();
+        app.Guard([&] {
+            if (app.mainForm_) app.mainForm_->Close();
+            else app.Terminate();
+        });
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK Application::TimerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER && wp) {
+        Timer* timer = reinterpret_cast<Timer*>(wp);
+        Instance().Guard([&] { timer->Fire(); });
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void Application::Initialize() {}
+
+void Application::SetMainFormOnTaskBar(bool v) { mainFormOnTaskBar_ = v; }
+
+void Application::SetTitle(const std::string& title) {
+    title_ = title;
+    SetWindowTextW(appWindow_, Widen(title).c_str());
+}
+
+bool Application::TrySetStyle(const std::string& name) {
+    std::optional<Style> style = Style::Named(name);
+    if (!style) {
+        ShowException("Style '" + name + "' not found");
+        return false;
+    }
+    style_ = *style;
+    for (const auto& form : forms_)
+        RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    return true;
+}
+
+void Application::AdoptForm(std::unique_ptr<Form> form) {
+    Form* raw = form.get();
+    forms_.push_back(std::move(form));
+    if (!mainForm_) {
+        mainForm_ = raw;
+    } else if (mainForm_->Handle()) {
+        SetWindowLongPtrW(raw->Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(mainForm_->Handle()));
+    }
+    if (raw->OnCreate) Guard([&] { raw->OnCreate(*raw); });
+}
+
+void Application::ReleaseForm(Form* form) {
+    for (auto it = forms_.begin(); it != forms_.end(); ++it) {
+        if (it->get() != form) continue;
+        form->RunOnDestroy();
+        if (mainForm_ == form) mainForm_ = nullptr;
+        std::unique_ptr<Form> doomed = std::move(*it);
+        forms_.erase(it);
+        return;
+    }
+}
+
+void Application::DestroyForms() {
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) (*it)->RunOnDestroy();
+    while (!forms_.empty()) {
+        std::unique_ptr<Form> doomed = std::move(forms_.back());
+        forms_.pop_back();
+        if (mainForm_ == doomed.get()) mainForm_ = nullptr;
+    }
+    mainForm_ = nullptr;
+}
+
+void Application::Reset() {
+    DestroyForms();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+    terminated_ = false;
+    showMainForm_ = true;
+}
+
+bool Application::HandleMessage(MSG& msg) {
+    if (msg.message == WM_QUIT) return false;
+    if (msg.hwnd) {
+        HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+        if (root && IsOurForm(root) && IsDialogMessageW(root, &msg)) return true;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+
+void Application::Run() {
+    if (mainForm_ && showMainForm_) mainForm_->Show();
+    while (!terminated_) {
+        MSG msg;
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            terminated_ = true;
+            break;
+        }
+        HandleMessage(msg);
+    }
+}
+
+void Application::Terminate() {
+    terminated_ = true;
+    PostQuitMessage(0);
+}
+
+void Application::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated_ = true;
+            break;
+        }
+        HandleMessage(msg);
+    }
+}
+
+void Application::Restore() {
+    if (mainForm_ && IsIconic(mainForm_->Handle())) ShowWindow(mainForm_->Handle(), SW_RESTORE);
+    if (IsIconic(appWindow_)) ShowWindow(appWindow_, SW_RESTORE);
+}
+
+int Application::NextControlId() {
+    int id = nextControlId_++;
+    if (nextControlId_ > kLastControlId) nextControlId_ = kFirstControlId;
+    return id;
+}
+
+Dialogs& Application::GetDialogs() {
+    if (dialogs_) return *dialogs_;
+    if (!win32Dialogs_) win32Dialogs_ = std::make_unique<Win32Dialogs>();
+    return *win32Dialogs_;
+}
+
+void Application::SetDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+
+int Application::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
+    return GetDialogs().MessageBox(nullptr, text, caption.empty() ? title_ : caption, flags);
+}
+
+void Application::ShowMessage(const std::string& text) { GetDialogs().MessageBox(nullptr, text, title_, MB_OK); }
+
+std::optional<std::string> Application::BrowseForFolder(const std::string& prompt) {
+    return GetDialogs().BrowseForFolder(appWindow_, prompt);
+}
+
+void Application::ShowException(const std::exception& e) { ShowException(std::string(e.what())); }
+
+void Application::ShowException(const std::string& message) {
+    try {
+        std::wstring wide = Widen(message);
+        std::string text = message;
+        if (!wide.empty() && wide.back() > L'.') text += ".";
+        GetDialogs().MessageBox(nullptr, text, title_, MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // The error box itself failed (no memory, a failing fake): nothing sensible is left to show.
+    }
+}
+
+}  // namespace ui

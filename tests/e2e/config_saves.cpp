@@ -1,0 +1,121 @@
+// The configuration saves of the real program under Wine, against the companion server stand-in: an
+// options save writes the file the stand-in starts from; a database save removes a deleted
+// connection from the file and its reload request reaches the running stand-in.
+#include <windows.h>
+
+#include <string>
+
+#include "config/ConfigFile.h"
+#include "config/IniText.h"
+#include "forms/MainForm.h"
+#include "serverapi/HttpClient.h"
+#include "support/E2eTest.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr char kCaptionPrefix[] = "Orvanta Services Controler 服务版本：V";
+
+HWND MainWindowOf(DWORD pid) {
+    WindowQuery query;
+    query.pid = pid;
+    query.visibleOnly = true;
+    for (HWND w : FindTopWindows(query))
+        if (GetText(w).rfind(kCaptionPrefix, 0) == 0) return w;
+    return nullptr;
+}
+
+HWND Control(HWND main, int id) {
+    HWND control = FindChildById(main, id);
+    EXPECT_NE(control, nullptr) << "no control " << id;
+    return control;
+}
+
+// Waits for the box, checks its text and caption, and presses its button.
+void Answer(DWORD pid, const std::string& text, int button) {
+    HWND box = WaitMessageBox(pid);
+    ASSERT_NE(box, nullptr) << "no message box with " << text;
+    EXPECT_EQ(MessageBoxText(box), text);
+    EXPECT_EQ(MessageBoxCaption(box), "提示");
+    EXPECT_TRUE(AnswerMessageBox(box, button));
+}
+
+std::string IniText(const std::string& folder) {
+    return config::ReadWholeTextFile(JoinPath(folder, "MorvantaServer.ini"));
+}
+
+bool Logged(const std::string& folder, const std::string& requestLine) {
+    for (const std::string& line : ReadRequestLog(folder))
+        if (line == requestLine) return true;
+    return false;
+}
+
+class ConfigSaveTest : public E2eTest {};
+
+TEST_F(ConfigSaveTest, OptionsSaveWritesTheFileTheServerStartsFrom) {
+    PrepareFolder();
+    // AutoStart off, so that the watchdog leaves the stopped service alone.
+    ASSERT_TRUE(WriteFileBytes(JoinPath(Folder(), "MorvantaServer.ini"),
+                               "[ServerConfig]\r\nHTTPPort=18331\r\nRecordLogs=True\r\nAutoStart=False\r\n"));
+    ASSERT_TRUE(InstallStandIn(Folder()));
+    Process& tool = StartTool();
+    HWND main = WaitFor([&] { return MainWindowOf(tool.Pid()); }, std::chrono::seconds(20));
+    ASSERT_NE(main, nullptr);
+    HWND port = Control(main, forms::ids::kEdtHTTPPort);
+    HWND save = Control(main, forms::ids::kBtnSaveOptions);
+    ASSERT_TRUE(port && save);
+    ASSERT_EQ(GetText(port), "18331");
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabledWindow(save); }));
+
+    ASSERT_TRUE(SetText(port, "18332"));
+    Click(save);
+    Answer(tool.Pid(), "保存成功！", IDOK);
+
+    const std::string text = IniText(Folder());
+    EXPECT_EQ(config::IniTextFindValue(text, "ServerConfig", "HTTPPort"), "18332");
+    EXPECT_EQ(config::IniTextFindValue(text, "ServerConfig", "RecordLogs"), "-1");
+    EXPECT_EQ(config::IniTextFindValue(text, "ServerConfig", "AutoStart"), "0");
+
+    // The stand-in reads the new port from the file when it starts.
+    RunNet("start");
+    ASSERT_TRUE(WaitServiceState(SERVICE_RUNNING));
+    serverapi::WinHttpClient http;
+    std::string page = WaitFor([&] { return http.Get("http://127.0.0.1:18332/morvanta/test/"); });
+    EXPECT_NE(page.find("MorvantaServer 测试页"), std::string::npos) << page;
+    EXPECT_TRUE(Logged(Folder(), "GET /morvanta/test/ HTTP/1.1"));
+}
+
+TEST_F(ConfigSaveTest, DatabaseSaveRemovesTheDeletedConnectionAndAsksTheServerToReload) {
+    PrepareFolder();
+    ASSERT_TRUE(WriteFileBytes(JoinPath(Folder(), "MorvantaServer.ini"),
+                               "[ServerConfig]\r\nHTTPPort=18333\r\nRecordLogs=True\r\nAutoStart=False\r\n"
+                               "[1]\r\nName=甲库\r\nType=MSSQL\r\nServer=.\r\nDataBase=a\r\nUser=sa\r\nPassWord=cHc=\r\n"
+                               "[2]\r\nName=乙库\r\nType=Ora\r\nServer=.\r\nDataBase=b\r\nUser=u\r\nPassWord=\r\n"));
+    InstallAndStartServer(18333);
+    ASSERT_FALSE(HasFatalFailure());
+    Process& tool = StartTool();
+    HWND main = WaitFor([&] { return MainWindowOf(tool.Pid()); }, std::chrono::seconds(20));
+    ASSERT_NE(main, nullptr);
+    HWND remove = Control(main, forms::ids::kBtnDeleteDB);
+    HWND save = Control(main, forms::ids::kBtnSave);
+    ASSERT_TRUE(remove && save);
+
+    // The label shows the configured port from the first state refresh on, a second after the start;
+    // the list timer's load of the grid (100 ms) has run by then, leaving connection 1 current.
+    HWND tips = Control(main, forms::ids::kLblTips);
+    ASSERT_TRUE(WaitUntil([&] { return GetText(tips) == "服务正在监听... 端口:18333"; }, std::chrono::seconds(20)))
+        << GetText(tips);
+    Click(remove);
+    Answer(tool.Pid(), "是否删除当前行数据库连接配置？", IDYES);
+    Click(save);
+    Answer(tool.Pid(), "保存成功！", IDOK);
+
+    const std::string text = IniText(Folder());
+    EXPECT_EQ(text.find("[1]"), std::string::npos) << text;
+    EXPECT_EQ(config::IniTextFindValue(text, "2", "Name"), "乙库");
+    EXPECT_EQ(config::IniTextFindValue(text, "ServerConfig", "HTTPPort"), "18333");
+    EXPECT_TRUE(WaitUntil([&] { return Logged(Folder(), "GET /morvanta/getserverconfigfromini/ HTTP/1.1"); }));
+}
+
+}  // namespace

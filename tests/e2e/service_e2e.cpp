@@ -1,0 +1,199 @@
+// The tool against the companion server stand-in installed as a real service: the status line, the
+// four service commands, the stopped-service and error-marker watchdogs and the restart request.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "forms/MainForm.h"
+#include "serverapi/HttpClient.h"
+#include "support/E2eTest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_support;
+
+constexpr char kNotInstalled[] = "服务未安装，请安装服务";
+constexpr char kStopped[] = "服务已安装，但未启动";
+// The refresh runs once a second and `net` returns before the service has moved: be generous.
+constexpr auto kStateTimeout = 30s;
+
+std::string ListeningText(int port) { return "服务正在监听... 端口:" + std::to_string(port); }
+
+class ServiceE2eTest : public E2eTest {
+protected:
+    ServiceE2eTest() { SetFolderHint("服务 命令"); }
+
+    // The full [ServerConfig] section, so that the window fills every control without an error box.
+    void WriteIni(int port, bool autoStart) {
+        std::string text = "[ServerConfig]\r\nHTTPPort=" + std::to_string(port) +
+                           "\r\nHTTPSPort=443\r\nWebSocketPort=8888\r\nWebServicePort=8080\r\nRecordLogs=True\r\n"
+                           "AutoStart=" + (autoStart ? "True" : "False") + "\r\n";
+        ASSERT_TRUE(WriteFileBytes(JoinPath(Folder(), "MorvantaServer.ini"), text));
+    }
+
+    // Starts the tool in Folder() and waits for its main window.
+    void StartMainWindow() {
+        tool_ = &StartTool();
+        main_ = WaitFor(
+            [&]() -> HWND {
+                for (HWND w : FindTopWindows({tool_->Pid(), "", "", true})) {
+                    if (FindChildById(w, forms::ids::kLblTips)) return w;
+                }
+                return nullptr;
+            },
+            30s);
+        ASSERT_NE(main_, nullptr) << "the main window did not appear";
+    }
+
+    HWND Control(int id) const { return FindChildById(main_, id); }
+    std::string Tips() const { return GetText(Control(forms::ids::kLblTips)); }
+    bool WaitTips(const std::string& text, std::chrono::milliseconds timeout = kStateTimeout) const {
+        return WaitUntil([&] { return Tips() == text; }, timeout, 50ms);
+    }
+
+    // The one stand-in process, or 0 while none (or more than one) runs.
+    static DWORD ServerPid() {
+        std::vector<DWORD> pids = FindProcessesByName(kServerExe);
+        return pids.size() == 1 ? pids[0] : 0;
+    }
+
+    static std::string Get(int port, const std::string& path) {
+        serverapi::WinHttpClient http;
+        return http.Get("http://127.0.0.1:" + std::to_string(port) + path);
+    }
+
+    // Waits for a message box of the tool with this text and caption and presses the button.
+    void Answer(const std::string& text, const std::string& caption, int button) {
+        HWND box = WaitFor([&]() -> HWND {
+            for (HWND b : MessageBoxesOf(tool_->Pid())) {
+                if (MessageBoxText(b) == text) return b;
+            }
+            return nullptr;
+        });
+        ASSERT_NE(box, nullptr) << "no message box \"" << text << "\"";
+        EXPECT_EQ(MessageBoxCaption(box), caption);
+        ASSERT_TRUE(AnswerMessageBox(box, button));
+    }
+
+    Process* tool_ = nullptr;
+    HWND main_ = nullptr;
+};
+
+TEST_F(ServiceE2eTest, InstallStartStopUninstall) {
+    constexpr int kPort = 18211;
+    PrepareFolder();
+    WriteIni(kPort, false);
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow());
+    ASSERT_TRUE(WaitTips(kNotInstalled)) << Tips();
+    EXPECT_TRUE(IsEnabledWindow(Control(forms::ids::kBtnInstall)));
+    EXPECT_FALSE(IsEnabledWindow(Control(forms::ids::kBtnStart)));
+
+    Click(Control(forms::ids::kBtnInstall));
+    ASSERT_TRUE(WaitTips(kStopped)) << Tips();
+    EXPECT_EQ(ServiceState(), static_cast<uint32_t>(SERVICE_STOPPED));
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabledWindow(Control(forms::ids::kBtnStart)); }));
+
+    Click(Control(forms::ids::kBtnStart));
+    ASSERT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
+    EXPECT_EQ(ServiceState(), static_cast<uint32_t>(SERVICE_RUNNING));
+    EXPECT_NE(Get(kPort, "/morvanta/test/").find("MorvantaServer 测试页"), std::string::npos);
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabledWindow(Control(forms::ids::kBtnStop)); }));
+
+    // A No leaves the service running.
+    Click(Control(forms::ids::kBtnStop));
+    ASSERT_NO_FATAL_FAILURE(Answer("是否确定停止服务？", "提示", IDNO));
+    EXPECT_EQ(ServiceState(), static_cast<uint32_t>(SERVICE_RUNNING));
+    EXPECT_TRUE(IsEnabledWindow(Control(forms::ids::kBtnStop)));
+
+    Click(Control(forms::ids::kBtnStop));
+    ASSERT_NO_FATAL_FAILURE(Answer("是否确定停止服务？", "提示", IDYES));
+    ASSERT_NO_FATAL_FAILURE(Answer("停止服务将导致客户端不能正常工作！", "再次确认", IDYES));
+    ASSERT_TRUE(WaitTips(kStopped)) << Tips();
+    EXPECT_TRUE(WaitUntil([] { return FindProcessesByName(kServerExe).empty(); }, kStateTimeout));
+    EXPECT_NE(ServiceState(), static_cast<uint32_t>(SERVICE_RUNNING));
+
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabledWindow(Control(forms::ids::kBtnUninstall)); }, kStateTimeout));
+    Click(Control(forms::ids::kBtnUninstall));
+    ASSERT_TRUE(WaitTips(kNotInstalled)) << Tips();
+    EXPECT_EQ(ServiceState(), 0u);
+}
+
+TEST_F(ServiceE2eTest, AutoStartStartsAServiceStoppedFromOutsideAgain) {
+    constexpr int kPort = 18212;
+    PrepareFolder();
+    WriteIni(kPort, true);
+    ASSERT_NO_FATAL_FAILURE(InstallAndStartServer(kPort));
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow());
+    ASSERT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
+    const DWORD before = WaitFor(ServerPid);
+    ASSERT_NE(before, 0u);
+
+    RunNet("stop");
+    ASSERT_TRUE(WaitServiceState(SERVICE_STOPPED));
+    ASSERT_TRUE(WaitTips(kStopped)) << Tips();
+    // The sixth stopped tick starts it again.
+    ASSERT_TRUE(WaitServiceState(SERVICE_RUNNING, 60s)) << "state " << ServiceState();
+    EXPECT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
+    const DWORD after = WaitFor(ServerPid);
+    EXPECT_NE(after, 0u);
+    EXPECT_NE(after, before);
+    EXPECT_NE(Get(kPort, "/morvanta/test/").find("MorvantaServer 测试页"), std::string::npos);
+}
+
+TEST_F(ServiceE2eTest, ErrorMarkerRestartsTheServiceAndIsDeleted) {
+    constexpr int kPort = 18213;
+    PrepareFolder();
+    WriteIni(kPort, false);
+    ASSERT_NO_FATAL_FAILURE(InstallAndStartServer(kPort));
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow());
+    ASSERT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
+    const DWORD before = WaitFor(ServerPid);
+    ASSERT_NE(before, 0u);
+
+    const std::string marker = JoinPath(Folder(), kErrorMarker);
+    EXPECT_EQ(Get(kPort, kWriteErrorMarkerPath), "OK");
+    // The watchdog stops the service; the tick after the refresh shows it stopped deletes the
+    // marker and starts it again.
+    ASSERT_TRUE(WaitUntil([&] { return !FileExists(marker); }, 60s)) << "the marker stayed";
+    ASSERT_TRUE(WaitServiceState(SERVICE_RUNNING, 60s)) << "state " << ServiceState();
+    EXPECT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
+    const DWORD after = WaitFor(ServerPid);
+    EXPECT_NE(after, 0u);
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(FileExists(marker));
+}
+
+TEST_F(ServiceE2eTest, RestartRequestIsShownAndOnly00RestartsTheService) {
+    constexpr int kPort = 18214;
+    PrepareFolder();
+    WriteIni(kPort, false);
+    ASSERT_NO_FATAL_FAILURE(InstallAndStartServer(kPort));
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow());
+    ASSERT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
+    const DWORD before = WaitFor(ServerPid);
+    ASSERT_NE(before, 0u);
+
+    auto other = SendCopyDataText(main_, "0");
+    ASSERT_NO_FATAL_FAILURE(Answer("0", "服务监控工具", IDOK));
+    ASSERT_EQ(other.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(other.get(), 0);
+    EXPECT_EQ(ServiceState(), static_cast<uint32_t>(SERVICE_RUNNING));
+    EXPECT_EQ(ServerPid(), before);
+
+    auto restart = SendCopyDataText(main_, "00");
+    ASSERT_NO_FATAL_FAILURE(Answer("00", "服务监控工具", IDOK));
+    // The handler waits about 8 s for a stopped label that no refresh can bring, then starts.
+    ASSERT_EQ(restart.wait_for(60s), std::future_status::ready);
+    EXPECT_EQ(restart.get(), 0);
+    ASSERT_TRUE(WaitServiceState(SERVICE_RUNNING, 60s)) << "state " << ServiceState();
+    EXPECT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
+    const DWORD after = WaitFor(ServerPid);
+    EXPECT_NE(after, 0u);
+    EXPECT_NE(after, before);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The base of whole-program tests: set-up and a teardown that leaves nothing behind.
+#include "support/E2eTest.h"
+
+#include <cstdio>
+
+namespace testing_support {
+
+void E2eTest::SetUp() {
+    folder_ = std::make_unique<TempFolder>(hint_);
+    service_ = std::make_unique<ServiceGuard>();
+}
+
+void E2eTest::TearDown() {
+    if (HasFailure()) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        std::string path = ScreenshotPath(name);
+        if (SaveScreenPng(path)) std::printf("screenshot of the failure: %s\n", path.c_str());
+    }
+    processes.KillAll();
+    service_.reset();  // stops and deletes the service while the folder still exists
+    if (folder_) KillProcessesIn(folder_->Path());
+    folder_.reset();
+}
+
+void E2eTest::PrepareFolder() {
+    if (!FileExists(JoinPath(Folder(), kToolExeName))) CopyTool(Folder());
+    if (!FileExists(JoinPath(Folder(), kServerExe))) CopyFixtures(Folder());
+}
+
+Process& E2eTest::StartTool(const std::string& folder, const std::string& currentFolder) {
+    std::string toolFolder = folder.empty() ? Folder() : folder;
+    if (!FileExists(JoinPath(toolFolder, kToolExeName))) CopyTool(toolFolder);
+    return processes.Start(JoinPath(toolFolder, kToolExeName), {},
+                           currentFolder.empty() ? toolFolder : currentFolder);
+}
+
+void E2eTest::InstallAndStartServer(int port) {
+    if (!FileExists(JoinPath(Folder(), kServerExe))) CopyFixtures(Folder());
+    if (!FileExists(JoinPath(Folder(), "MorvantaServer.ini"))) WriteServerIni(Folder(), port);
+    ASSERT_TRUE(InstallStandIn(Folder())) << "the stand-in did not install the service";
+    RunNet("start");
+    ASSERT_TRUE(WaitServiceState(SERVICE_RUNNING)) << "the service did not reach RUNNING, state "
+                                                   << ServiceState();
+}
+
+}  // namespace testing_support

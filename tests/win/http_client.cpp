@@ -1,0 +1,130 @@
+// The GET to the companion server over WinHTTP, against the stand-in run in a console.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "serverapi/CompanionUrl.h"
+#include "serverapi/HttpClient.h"
+#include "support/Files.h"
+#include "support/Fixtures.h"
+#include "support/Process.h"
+#include "support/Wait.h"
+
+using namespace testing_support;
+using serverapi::CompanionUrl;
+
+namespace {
+
+constexpr int kPort = 18041;
+constexpr int kClosedPort = 18049;
+const std::string kPortText = std::to_string(kPort);
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CopyServerStandIn(folder.Path());
+        WriteServerIni(folder.Path(), kPort);
+        processes.Start(folder.File(kServerExe), " /console", folder.Path());
+        ASSERT_TRUE(WaitUntil([&] { return !client.Get(CompanionUrl(kPortText, "/morvanta/test/")).empty(); }))
+            << "the stand-in did not answer on port " << kPort;
+    }
+
+    // The request line the stand-in received last.
+    std::string LastRequestLine() const {
+        auto lines = ReadRequestLog(folder.Path());
+        return lines.empty() ? std::string() : lines.back();
+    }
+
+    TempFolder folder;
+    ProcessSet processes;
+    serverapi::WinHttpClient client;
+};
+
+TEST_F(HttpClientTest, EveryRequestOfTheToolGetsTheBodyAndReachesTheServerUnescaped) {
+    struct Case {
+        std::string path;
+        std::string body;         // the bytes expected back
+        std::string requestLine;  // as the stand-in logged it
+    };
+    const Case cases[] = {
+        {"/morvanta/xservice/xms?adll=_Ascii.dll&ainf=", "加载成功: _Ascii.dll",
+         "GET /morvanta/xservice/xms?adll=_Ascii.dll&ainf= HTTP/1.1"},
+        {"/morvanta/xservice/xmsorm?adll=_ORM_Stock.dll&aconnno=6", "ORM加载成功: _ORM_Stock.dll",
+         "GET /morvanta/xservice/xmsorm?adll=_ORM_Stock.dll&aconnno=6 HTTP/1.1"},
+        {"/morvanta/xservice/xmsunload?adll=_report.dll", "卸载成功: _report.dll",
+         "GET /morvanta/xservice/xmsunload?adll=_report.dll HTTP/1.1"},
+        {"/morvanta/xservice/xmsormunload?adll=_ORM_Stock.dll", "ORM卸载成功: _ORM_Stock.dll",
+         "GET /morvanta/xservice/xmsormunload?adll=_ORM_Stock.dll HTTP/1.1"},
+        {"/morvanta/xservice/ServerRunTimeInfo", kRunTimeAnswerGbk, "GET /morvanta/xservice/ServerRunTimeInfo HTTP/1.1"},
+        {"/morvanta/getserverconfigfromini/", kReloadAnswer, "GET /morvanta/getserverconfigfromini/ HTTP/1.1"},
+        {"/morvanta/xservice/xlis/FlushLogsToFile", "OK", "GET /morvanta/xservice/xlis/FlushLogsToFile HTTP/1.1"},
+        // An ampersand in a name goes out as it is; the server sees one more argument.
+        {"/morvanta/xservice/xmsunload?adll=_a&b.dll", "卸载成功: _a",
+         "GET /morvanta/xservice/xmsunload?adll=_a&b.dll HTTP/1.1"},
+        // A status other than 200 still gives its body.
+        {kNotFoundPath, "没有这个路径", std::string("GET ") + kNotFoundPath + " HTTP/1.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(client.Get(CompanionUrl(kPortText, c.path)), c.body);
+        EXPECT_EQ(LastRequestLine(), c.requestLine);
+    }
+}
+
+TEST_F(HttpClientTest, NamesOutsideAsciiGoThroughTheAnsiCodePage) {
+    // What WinHTTP makes of a blank and of characters beyond ASCII is its own; these lines record what
+    // reaches a server under the code page 936 of the test prefix. The character the code page lacks
+    // (Thai) is already '?' before WinHTTP sees the URL.
+    struct Case {
+        std::string name;
+        std::string answer;
+        std::string requestLine;
+    };
+    const Case cases[] = {
+        {"_a b.dll", "卸载成功: _a b.dll", "GET /morvanta/xservice/xmsunload?adll=_a%20b.dll HTTP/1.1"},
+        {"_库存.dll", "卸载成功: _库存.dll", "GET /morvanta/xservice/xmsunload?adll=_%E5%BA%93%E5%AD%98.dll HTTP/1.1"},
+        {"_ก.dll", "卸载成功: _?.dll", "GET /morvanta/xservice/xmsunload?adll=_?.dll HTTP/1.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(client.Get(CompanionUrl(kPortText, "/morvanta/xservice/xmsunload?adll=" + c.name)), c.answer);
+        EXPECT_EQ(LastRequestLine(), c.requestLine);
+    }
+}
+
+TEST_F(HttpClientTest, ReloadRereadsTheIniAndFlushWritesTheLog) {
+    WriteServerIni(folder.Path(), 18042);
+    EXPECT_EQ(client.Get(CompanionUrl(kPortText, serverapi::kConfigReloadPath)), kReloadAnswer);
+    auto reloads = ReadLines(folder.File("reloads.log"));
+    ASSERT_FALSE(reloads.empty());
+    EXPECT_EQ(reloads.back(), "HTTPPort=18042");
+
+    client.Get(CompanionUrl(kPortText, serverapi::kLogFlushPath));
+    client.Get(CompanionUrl(kPortText, serverapi::kLogFlushPath));
+    EXPECT_EQ(ReadLines(folder.File(kServerLog)).size(), 2u);
+
+    EXPECT_FALSE(FileExists(folder.File(kErrorMarker)));
+    client.Get(CompanionUrl(kPortText, kWriteErrorMarkerPath));
+    EXPECT_TRUE(FileExists(folder.File(kErrorMarker)));
+}
+
+TEST(HttpClient, FailuresGiveAnEmptyBody) {
+    serverapi::WinHttpClient client;
+    const std::string urls[] = {
+        CompanionUrl(std::to_string(kClosedPort), "/morvanta/test/"),  // nothing listens
+        CompanionUrl("abc", "/morvanta/test/"),                         // not a port
+        CompanionUrl("70000", "/morvanta/test/"),
+        "",
+        "ftp://127.0.0.1/x",
+    };
+    for (const auto& url : urls) {
+        SCOPED_TRACE(url);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(client.Get(url), "");
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        std::printf("empty answer for \"%s\" after %lld ms\n", url.c_str(), static_cast<long long>(ms.count()));
+    }
+}
+
+}  // namespace

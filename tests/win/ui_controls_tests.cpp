@@ -1,0 +1,195 @@
+// Stock controls on a real form: edit key filtering by reference (paste not filtered), pages with
+// hidden tabs and accelerators, control ids, buttons, labels, check boxes and fonts.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Text.h"
+#include "ui_fixture.h"
+
+namespace ui_test {
+namespace {
+
+std::string TextOf(HWND h) {
+    wchar_t buf[512] = {};
+    GetWindowTextW(h, buf, 512);
+    return platform::Narrow(buf);
+}
+
+void PutClipboard(HWND owner, const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    memcpy(GlobalLock(mem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(mem);
+    SetClipboardData(CF_UNICODETEXT, mem);
+    CloseClipboard();
+}
+
+using ControlsTest = UiTest;
+
+TEST_F(ControlsTest, EditKeyPressFiltersByReferenceButPasteIsNotFiltered) {
+    ui::Edit port(host.get());
+    port.SetText("80");
+    port.OnKeyPress = [&](ui::Control& sender, wchar_t& key) {
+        EXPECT_EQ(&sender, &port);
+        if (!((key >= L'0' && key <= L'9') || key == 8)) key = 0;
+    };
+    SendMessageW(port.Handle(), EM_SETSEL, 2, 2);
+    struct Case {
+        wchar_t key;
+        std::string after;
+    };
+    const Case cases[] = {{L'8', "808"}, {L'a', "808"}, {L' ', "808"}, {L'-', "808"}, {L'\r', "808"},
+                          {0x16 /* Ctrl+V */, "808"}, {8, "80"}, {L'0', "800"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        SendMessageW(port.Handle(), WM_CHAR, c.key, 1);
+        EXPECT_EQ(port.Text(), c.after);
+    }
+    PutClipboard(host->Handle(), L"x-1");
+    SendMessageW(port.Handle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(port.Text(), "800x-1");
+
+    ui::Edit swap(host.get());  // a replaced character goes in instead of the typed one
+    swap.OnKeyPress = [](ui::Control&, wchar_t& key) { key = key == L'a' ? L'b' : key; };
+    SendMessageW(swap.Handle(), WM_CHAR, L'a', 1);
+    EXPECT_EQ(swap.Text(), "b");
+}
+
+TEST_F(ControlsTest, PagesWithHiddenTabsKeepAcceleratorsAndCountEveryPage) {
+    ui::Panel panel(host.get());
+    panel.SetAlign(ui::Align::Client);
+    ui::PageControl pages(&panel);
+    pages.SetAlign(ui::Align::Client);
+    const char* captions[] = {"(&1)服务参数", "(&2)数据库连接", "(&3)服务插件管理", "(&4)URL管理", "(&5)SSL设置", "(&4)其他参数设置"};
+    std::vector<std::unique_ptr<ui::TabSheet>> sheets;
+    for (const char* c : captions) sheets.push_back(std::make_unique<ui::TabSheet>(&pages, c));
+    ASSERT_EQ(pages.PageCount(), 6);
+    pages.SetActivePageIndex(5);
+    sheets[3]->SetTabVisible(false);
+    sheets[4]->SetTabVisible(false);
+    EXPECT_EQ(pages.VisibleTabCaptions(),
+              (std::vector<std::string>{"(&1)服务参数", "(&2)数据库连接", "(&3)服务插件管理", "(&4)其他参数设置"}));
+    EXPECT_EQ(pages.ActivePageIndex(), 5);
+    EXPECT_EQ(SendMessageW(pages.Handle(), TCM_GETCURSEL, 0, 0), 3);
+    EXPECT_TRUE(IsWindowVisible(sheets[5]->Handle()));
+    pages.SetActivePageIndex(1);
+    EXPECT_EQ(SendMessageW(pages.Handle(), TCM_GETCURSEL, 0, 0), 1);
+    EXPECT_TRUE(IsWindowVisible(sheets[1]->Handle()));
+    EXPECT_FALSE(IsWindowVisible(sheets[5]->Handle()));
+
+    // The user picks the last tab: the page behind it, counted among all pages, becomes active.
+    int changes = 0;
+    pages.OnChange = [&](ui::Control&) { ++changes; };
+    SendMessageW(pages.Handle(), TCM_SETCURSEL, 3, 0);
+    NMHDR hdr{pages.Handle(), static_cast<UINT_PTR>(pages.Id()), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(panel.Handle(), WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
+    EXPECT_EQ(pages.ActivePageIndex(), 5);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ControlsTest, ControlsAreRealWindowsFoundByStableIds) {
+    ui::Panel bar(host.get());
+    ui::Label label(&bar);
+    ui::Button button(&bar);
+    ui::SpeedButton speed(&bar);
+    ui::Edit edit(&bar);
+    ui::CheckBox check(&bar);
+    std::vector<ui::Control*> all{&bar, &label, &button, &speed, &edit, &check};
+    std::set<int> ids;
+    for (ui::Control* c : all) {
+        EXPECT_EQ(GetDlgCtrlID(c->Handle()), c->Id());
+        ids.insert(c->Id());
+    }
+    EXPECT_EQ(ids.size(), all.size());
+    EXPECT_GE(*ids.begin(), 1000);
+    speed.SetId(4242);
+    EXPECT_EQ(GetDlgItem(bar.Handle(), 4242), speed.Handle());
+
+    wchar_t cls[32];
+    const std::pair<ui::Control*, const wchar_t*> classes[] = {{&label, L"Static"}, {&button, L"Button"},
+                                                               {&speed, L"Button"}, {&edit, L"Edit"}, {&check, L"Button"}};
+    for (const auto& [c, name] : classes) {
+        GetClassNameW(c->Handle(), cls, 32);
+        EXPECT_EQ(lstrcmpiW(cls, name), 0);
+    }
+    label.SetCaption("服务未安装，请安装服务");
+    speed.SetCaption("             关闭 ✖");
+    check.SetCaption("是否记录日志");
+    EXPECT_EQ(TextOf(label.Handle()), "服务未安装，请安装服务");
+    EXPECT_EQ(TextOf(speed.Handle()), "             关闭 ✖");
+    EXPECT_EQ(TextOf(check.Handle()), "是否记录日志");
+}
+
+TEST_F(ControlsTest, ButtonsClickCheckBoxesCheckLabelsFitTheirText) {
+    ui::SpeedButton speed(host.get());
+    ui::Button button(host.get());
+    ui::CheckBox check(host.get());
+    int speedClicks = 0, buttonClicks = 0;
+    speed.OnClick = [&](ui::Control& s) { EXPECT_EQ(&s, &speed); ++speedClicks; };
+    button.OnClick = [&](ui::Control&) { ++buttonClicks; };
+    SendMessageW(speed.Handle(), BM_CLICK, 0, 0);
+    SendMessageW(button.Handle(), BM_CLICK, 0, 0);
+    speed.SetEnabled(false);
+    speed.Click();
+    SendMessageW(speed.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(speedClicks, 1);
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_FALSE(IsWindowEnabled(speed.Handle()));
+
+    EXPECT_FALSE(check.Checked());
+    SendMessageW(check.Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(check.Checked());
+    check.SetChecked(false);
+    EXPECT_FALSE(check.Checked());
+
+    ui::Label label(host.get());
+    label.SetFont(ui::Font{"宋体", 24});
+    label.SetCaption("短");
+    int narrow = label.Width();
+    label.SetCaption("服务正在监听... 端口:80");
+    EXPECT_GT(label.Width(), narrow);
+    EXPECT_GE(label.Height(), 20);
+    label.SetLeft(8);
+    label.SetLeft(label.Left() + 2);
+    EXPECT_EQ(label.Left(), 10);
+}
+
+TEST_F(ControlsTest, ChildrenFollowTheParentFontUntilGivenTheirOwn) {
+    ui::Panel panel(host.get());
+    ui::Label inherits(&panel);
+    ui::Label own(&panel);
+    own.SetFont(ui::Font{"宋体", 24});
+    panel.SetFont(ui::Font{"微软雅黑", 12});
+    EXPECT_EQ(inherits.GetFont().name, "微软雅黑");
+    EXPECT_EQ(own.GetFont().name, "宋体");
+    ui::Label later(&panel);
+    EXPECT_EQ(later.GetFont().name, "微软雅黑");
+}
+
+TEST_F(ControlsTest, AlignStacksTopPanelsAndFillsTheRest) {
+    host->SetClientSize(742, 366);
+    ui::Panel toolbar(host.get()), status(host.get()), pages(host.get());
+    toolbar.SetHeight(34);
+    toolbar.SetAlign(ui::Align::Top);
+    status.SetHeight(48);
+    status.SetAlign(ui::Align::Top);
+    pages.SetAlign(ui::Align::Client);
+    EXPECT_EQ(status.Top(), 34);
+    EXPECT_EQ(pages.Top(), 82);
+    EXPECT_EQ(pages.Height(), 366 - 82);
+    EXPECT_EQ(pages.Width(), 742);
+    ui::SpeedButton close(&toolbar);
+    close.SetWidth(108);
+    close.SetAlign(ui::Align::Right);
+    EXPECT_EQ(close.Left(), 742 - 108);
+}
+
+}  // namespace
+}  // namespace ui_test
