@@ -34,7 +34,9 @@ void TfrmServicesControlMain::WirePluginEvents() {
     btnLoadXMS.OnClick = [this](ui::Control& s) { btnLoadXMSClick(s); };
     btnUnLoadXMS.OnClick = [this](ui::Control& s) { btnUnLoadXMSClick(s); };
     btn4.OnClick = [this](ui::Control& s) { btn4Click(s); };
+    // The list is not edited in place; the grid's own row commands stay available.
     agdXMS.SetEditing(false);
+    agdXMS.SetRowCommands(true);
 }
 
 void TfrmServicesControlMain::tmrShowXMSDllListTimer(ui::Timer&) {

@@ -92,8 +92,9 @@ Application::Application() : style_(Style::System()) {
     RegisterClassOnce(detail::FormClassName(), Control::OwnWndProc, CS_DBLCLKS, icon_);
     RegisterClassOnce(detail::GridClassName(), Control::OwnWndProc, CS_DBLCLKS, nullptr);
 
-    appWindow_ = CreateWindowExW(0, kAppClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                                 nullptr, nullptr, self, nullptr);
+    // A bare popup: no frame, so the system adds no WS_EX_WINDOWEDGE to the extended style that
+    // the notification-area mode sets and reads back.
+    appWindow_ = CreateWindowExW(0, kAppClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, self, nullptr);
     timerWindow_ = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, self, nullptr);
 }
 

@@ -88,10 +88,11 @@ TEST_F(ConfigSaveTest, OptionsSaveWritesTheFileTheServerStartsFrom) {
 
 TEST_F(ConfigSaveTest, DatabaseSaveRemovesTheDeletedConnectionAndAsksTheServerToReload) {
     PrepareFolder();
-    ASSERT_TRUE(WriteFileBytes(JoinPath(Folder(), "MorvantaServer.ini"),
+    // In the ANSI code page, as the tool and the server keep the file.
+    ASSERT_TRUE(WriteFileBytes(JoinPath(Folder(), "MorvantaServer.ini"), config::Utf8ToAnsiText(
                                "[ServerConfig]\r\nHTTPPort=18333\r\nRecordLogs=True\r\nAutoStart=False\r\n"
                                "[1]\r\nName=甲库\r\nType=MSSQL\r\nServer=.\r\nDataBase=a\r\nUser=sa\r\nPassWord=cHc=\r\n"
-                               "[2]\r\nName=乙库\r\nType=Ora\r\nServer=.\r\nDataBase=b\r\nUser=u\r\nPassWord=\r\n"));
+                               "[2]\r\nName=乙库\r\nType=Ora\r\nServer=.\r\nDataBase=b\r\nUser=u\r\nPassWord=\r\n")));
     InstallAndStartServer(18333);
     ASSERT_FALSE(HasFatalFailure());
     Process& tool = StartTool();

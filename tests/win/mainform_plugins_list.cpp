@@ -53,6 +53,7 @@ TEST_F(PluginPageTest, FillListsThePluginFilesWithTheirDescriptions) {
     CopyPlugins();
     auto& form = Form();
     EXPECT_TRUE(form.tmrShowXMSDllList.Enabled());  // armed by the window's creation
+    form.LoadDBConnections();
     form.agdDB.SetCell(0, 1, "unsaved");            // the fill reloads the database page too
 
     form.tmrShowXMSDllList.Fire();

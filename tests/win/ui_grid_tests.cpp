@@ -3,6 +3,7 @@
 // no GDI/USER growth across many reloads.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <cstdio>
 #include <functional>
@@ -317,7 +318,52 @@ TEST_F(GridTest, UpdateBracketHoldsTheRepaintUntilTheEnd) {
     EXPECT_EQ(si.nMax, 50);  // 51 rows need the vertical scroll bar
 }
 
+// Live GDI objects of this process: GetGuiResources, or where that is a stub (Wine) the entries in
+// use in the process's GDI handle table, which the PEB points to (x64 offset 0xF8; 24-byte entries
+// whose type byte sits at offset 14).
+DWORD GdiObjects() {
+    if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return n;
+    struct Entry {
+        UINT64 object;
+        ULONG owner;
+        USHORT unique;
+        UCHAR type;
+        UCHAR flags;
+        UINT64 user;
+    };
+    static_assert(sizeof(Entry) == 24);
+    auto* peb = reinterpret_cast<const BYTE*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+    const Entry* table = *reinterpret_cast<const Entry* const*>(peb + 0xF8);
+    if (!table) return 0;
+    DWORD n = 0;
+    for (size_t i = 0; i < 0x10000; ++i)
+        if (table[i].type != 0 && table[i].object != 0) ++n;
+    return n;
+}
+
+BOOL CALLBACK CountWindow(HWND h, LPARAM count) {
+    ++*reinterpret_cast<DWORD*>(count);
+    EnumChildWindows(h, CountWindow, count);
+    return TRUE;
+}
+
+// USER objects: GetGuiResources, or where that is a stub the windows of this thread.
+DWORD UserObjects() {
+    if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)) return n;
+    DWORD n = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
 TEST_F(GridTest, ReloadsDoNotGrowGdiOrUserObjects) {
+    {  // the count must see objects come and go, or the check below proves nothing
+        DWORD before = GdiObjects();
+        std::vector<HBRUSH> brushes;
+        for (int i = 0; i < 10; ++i) brushes.push_back(CreateSolidBrush(RGB(i, 0, 0)));
+        EXPECT_EQ(GdiObjects(), before + 10);
+        for (HBRUSH b : brushes) DeleteObject(b);
+        EXPECT_EQ(GdiObjects(), before);
+    }
     grid->SetCols(7);
     grid->SetEditing(true);
     grid->Column(2).pickList = {"MSSQL", "Ora"};
@@ -332,18 +378,19 @@ TEST_F(GridTest, ReloadsDoNotGrowGdiOrUserObjects) {
             if (grid->Cell(r, 0).empty()) grid->DeleteRow(r);
         grid->SetCurrent(0, n % 7);
         grid->EndUpdate();
-        grid->OpenEditor();
-        grid->CancelEditor();
+        if (n % 25 == 0) {  // opening an editor costs a focus round trip to the X server
+            grid->OpenEditor();
+            grid->CancelEditor();
+        }
         RedrawWindow(grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         app.ProcessMessages();
     };
     for (int i = 0; i < 20; ++i) reload(i);
-    HANDLE self = GetCurrentProcess();
-    DWORD gdiBefore = GetGuiResources(self, GR_GDIOBJECTS);
-    DWORD userBefore = GetGuiResources(self, GR_USEROBJECTS);
+    DWORD gdiBefore = GdiObjects();
+    DWORD userBefore = UserObjects();
     for (int i = 0; i < 1000; ++i) reload(i);
-    DWORD gdiAfter = GetGuiResources(self, GR_GDIOBJECTS);
-    DWORD userAfter = GetGuiResources(self, GR_USEROBJECTS);
+    DWORD gdiAfter = GdiObjects();
+    DWORD userAfter = UserObjects();
     std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu\n", gdiBefore, gdiAfter, userBefore, userAfter);
     EXPECT_LE(gdiAfter, gdiBefore + 2);
     EXPECT_LE(userAfter, userBefore + 2);
