@@ -51,13 +51,20 @@ wine_setup() {
   if [ ! -e "$WINEPREFIX/.morvanta-ready" ]; then
     rm -rf "$WINEPREFIX"
     WINEARCH=win64 LOCPATH=$winbuild/locale LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1 || true
+    touch "$WINEPREFIX/.morvanta-ready"
+  fi
+  local settings=$WINEPREFIX/.morvanta-settings-2
+  if [ ! -e "$settings" ]; then
     w reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     for f in 微软雅黑 "Microsoft YaHei" 宋体 SimSun Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" iconsfont; do
       w reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$f" /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
     done
     w reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d win10 /f >/dev/null 2>&1
+    # No window manager runs under Xvfb: unmanaged windows spare the 2 s Wine waits for one at every
+    # hide or destroy of a top-level window.
+    w reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver -w
-    touch "$WINEPREFIX/.morvanta-ready"
+    touch "$settings"
   fi
 }
 
