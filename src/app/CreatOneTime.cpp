@@ -5,32 +5,17 @@
 #include <vector>
 
 #include "ui/Application.h"
+#include "platform/Handles.h"
 
 namespace uCreatOneTime {
 
 namespace {
 
 // This process's handle to the instance mutex; closing it is what lets a later start run as the
-// first one again.
-class MutexHandle {
-public:
-    MutexHandle() = default;
-    MutexHandle(const MutexHandle&) = delete;
-    MutexHandle& operator=(const MutexHandle&) = delete;
-    ~MutexHandle() { Reset(); }
-    HANDLE Get() const { return handle_; }
-    void Reset(HANDLE handle = nullptr) {
-        if (handle_) CloseHandle(handle_);
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
 UINT gInstanceMessage = 0;
 WNDPROC gOldAppWndProc = nullptr;
-MutexHandle gInstanceMutex;
+// Closing this process's handle is what lets a later start run as the first one again.
+platform::KernelHandle gInstanceMutex;
 bool gSecondStart = false;
 // Starting instances that announced themselves before this process had a main window.
 std::vector<HWND> gPendingAnnouncers;

@@ -1,29 +1,12 @@
 // Text rules of the configuration pages: UTF-8 repair, trimming, parameter keys, numbers, Booleans.
 #include "config/TextRules.h"
+#include "platform/Utf8.h"
 
 #include <cstdint>
 #include <optional>
 
 namespace config {
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
@@ -142,7 +125,7 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
         if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
             uint32_t low = unit(k + 1);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                platform::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
                 ++k;
                 continue;
             }
@@ -150,7 +133,7 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
         if (u >= 0xD800 && u <= 0xDFFF) {
             out += kReplacement;
         } else {
-            AppendUtf8(out, u);
+            platform::AppendUtf8(out, u);
         }
     }
     return out;

@@ -24,18 +24,6 @@ constexpr int kDBNumberCol = 0;
 constexpr int kDBTypeCol = 2;
 constexpr int kDBPasswordCol = 6;
 
-// Closes a grid's update bracket however the block is left.
-class UpdateBracket {
-public:
-    explicit UpdateBracket(ui::Grid& grid) : grid_(grid) { grid_.BeginUpdate(); }
-    ~UpdateBracket() { grid_.EndUpdate(); }
-    UpdateBracket(const UpdateBracket&) = delete;
-    UpdateBracket& operator=(const UpdateBracket&) = delete;
-
-private:
-    ui::Grid& grid_;
-};
-
 config::DBConnectionRow RowOf(const ui::Grid& grid, int r) {
     return {grid.Cell(r, 0), grid.Cell(r, 1), grid.Cell(r, 2), grid.Cell(r, 3),
             grid.Cell(r, 4), grid.Cell(r, 5), grid.Cell(r, 6)};
@@ -101,7 +89,7 @@ void TfrmServicesControlMain::btnSaveReportImageURLClick(ui::Control&) {
 }
 
 void TfrmServicesControlMain::LoadDBConnections() {
-    UpdateBracket bracket(agdDB);
+    ui::UpdateBracket bracket(agdDB);
     agdDB.Column(kDBNumberCol).align = ui::TextAlign::Center;
     std::vector<config::DBConnectionRow> rows = config::ReadDBConnections(FConfigIni);
     // One row per listed connection, in number order, and one empty row at the end.

@@ -10,17 +10,6 @@
 namespace forms {
 namespace {
 
-class UpdateBracket {
-public:
-    explicit UpdateBracket(ui::Grid& grid) : grid_(grid) { grid_.BeginUpdate(); }
-    ~UpdateBracket() { grid_.EndUpdate(); }
-    UpdateBracket(const UpdateBracket&) = delete;
-    UpdateBracket& operator=(const UpdateBracket&) = delete;
-
-private:
-    ui::Grid& grid_;
-};
-
 std::string FileNameOf(const std::string& path) {
     size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -42,7 +31,7 @@ void TfrmServicesControlMain::WirePluginEvents() {
 void TfrmServicesControlMain::tmrShowXMSDllListTimer(ui::Timer&) {
     // Off first: one fill per enabling, and a failed fill waits for "刷新".
     tmrShowXMSDllList.SetEnabled(false);
-    UpdateBracket bracket(agdXMS);
+    ui::UpdateBracket bracket(agdXMS);
     LoadDBConnections();
 
     std::vector<std::string> files = service::ListDllFiles(env_.toolFolder);

@@ -2,6 +2,7 @@
 #include "platform/CodePage.h"
 
 #include "config/TextRules.h"
+#include "platform/Utf8.h"
 
 #include <cstdint>
 
@@ -24,19 +25,6 @@ int FromUnicode(uint32_t cp) {
     return -1;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 }  // namespace
 
 unsigned AnsiCodePage() { return 1252; }
@@ -44,7 +32,7 @@ unsigned AnsiCodePage() { return 1252; }
 std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());
-    for (char c : ansi) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+    for (char c : ansi) platform::AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
     return out;
 }
 

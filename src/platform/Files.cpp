@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 
 #include "platform/Text.h"
+#include "platform/Handles.h"
 
 #include <windows.h>
 
@@ -10,23 +11,6 @@
 
 namespace platform {
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return h_; }
-    void Close() {
-        if (Valid()) CloseHandle(h_);
-        h_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE h_;
-};
 
 std::string SystemMessage(DWORD code) {
     wchar_t* buffer = nullptr;
@@ -76,9 +60,9 @@ bool FileExists(const std::string& path) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    FileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    KernelHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) return std::nullopt;
+    if (!file) return std::nullopt;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return std::nullopt;
     std::string bytes;
@@ -100,24 +84,24 @@ bool WriteWholeFileAtomic(const std::string& path, std::string_view bytes, bool 
     DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return Fail(error, ERROR_ACCESS_DENIED);
-        FileHandle probe(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+        KernelHandle probe(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!probe.Valid()) return Fail(error, GetLastError());
+        if (!probe) return Fail(error, GetLastError());
     }
 
     wchar_t tempName[MAX_PATH + 1] = {};
     if (!GetTempFileNameW(FolderOf(target).c_str(), L"mvt", 0, tempName)) return Fail(error, GetLastError());
     {
-        FileHandle temp(CreateFileW(tempName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+        KernelHandle temp(CreateFileW(tempName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                     nullptr));
         DWORD code = ERROR_SUCCESS;
-        if (!temp.Valid()) {
+        if (!temp) {
             code = GetLastError();
         } else if (!WriteAll(temp.Get(), bytes) || (flush && !FlushFileBuffers(temp.Get()))) {
             code = GetLastError();
         }
         if (code != ERROR_SUCCESS) {
-            temp.Close();
+            temp.Reset();
             DeleteFileW(tempName);
             return Fail(error, code);
         }

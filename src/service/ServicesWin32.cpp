@@ -9,41 +9,11 @@
 
 #include "platform/Text.h"
 #include "service/Win32Services.h"
+#include "platform/Handles.h"
 
 namespace service {
 
 namespace {
-
-class ScHandle {
-public:
-    explicit ScHandle(SC_HANDLE h) : h_(h) {}
-    ~ScHandle() {
-        if (h_) CloseServiceHandle(h_);
-    }
-    ScHandle(const ScHandle&) = delete;
-    ScHandle& operator=(const ScHandle&) = delete;
-    SC_HANDLE Get() const { return h_; }
-    explicit operator bool() const { return h_ != nullptr; }
-
-private:
-    SC_HANDLE h_;
-};
-
-// For handles whose failure value is null or INVALID_HANDLE_VALUE (snapshots, processes).
-class KernelHandle {
-public:
-    explicit KernelHandle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    ~KernelHandle() {
-        if (h_) CloseHandle(h_);
-    }
-    KernelHandle(const KernelHandle&) = delete;
-    KernelHandle& operator=(const KernelHandle&) = delete;
-    HANDLE Get() const { return h_; }
-    explicit operator bool() const { return h_ != nullptr; }
-
-private:
-    HANDLE h_;
-};
 
 const wchar_t* OrNull(const std::wstring& s) {
     return s.empty() ? nullptr : s.c_str();
@@ -53,9 +23,9 @@ const wchar_t* OrNull(const std::wstring& s) {
 
 uint32_t Win32ServiceManager::QueryState(const std::string& machine, const std::string& service) {
     const std::wstring machineW = platform::Widen(machine);
-    ScHandle manager(OpenSCManagerW(OrNull(machineW), nullptr, SC_MANAGER_CONNECT));
+    platform::ServiceHandle manager(OpenSCManagerW(OrNull(machineW), nullptr, SC_MANAGER_CONNECT));
     if (!manager) return 0;
-    ScHandle handle(OpenServiceW(manager.Get(), platform::Widen(service).c_str(), SERVICE_QUERY_STATUS));
+    platform::ServiceHandle handle(OpenServiceW(manager.Get(), platform::Widen(service).c_str(), SERVICE_QUERY_STATUS));
     if (!handle) return 0;
     SERVICE_STATUS status{};
     if (!QueryServiceStatus(handle.Get(), &status)) return 0;
@@ -75,7 +45,7 @@ intptr_t Win32Shell::Execute(void* owner, const std::string& verb, const std::st
 
 std::vector<platform::ProcessEntry> Win32Processes::Snapshot() {
     std::vector<platform::ProcessEntry> entries;
-    KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    platform::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return entries;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
@@ -87,7 +57,7 @@ std::vector<platform::ProcessEntry> Win32Processes::Snapshot() {
 }
 
 int Win32Processes::Terminate(uint32_t pid, uint32_t exitCode) {
-    KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+    platform::KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
     if (!process) return 0;
     return TerminateProcess(process.Get(), exitCode);
 }

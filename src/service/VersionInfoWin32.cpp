@@ -10,25 +10,11 @@
 #include "platform/Text.h"
 #include "service/Plugins.h"
 #include "service/Win32Services.h"
+#include "platform/Handles.h"
 
 namespace service {
 
 namespace {
-
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) : h_(h) {}
-    ~FindHandle() {
-        if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    HANDLE Get() const { return h_; }
-    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
 
 // The whole version-information block of a file; empty when it has none or cannot be read.
 std::vector<BYTE> ReadVersionBlock(const std::wstring& path) {
@@ -120,8 +106,8 @@ std::string ToolFolder() {
 std::vector<std::string> ListDllFiles(const std::string& folder) {
     std::vector<std::string> files;
     WIN32_FIND_DATAW found{};
-    FindHandle search(FindFirstFileW(platform::Widen(folder + "*.dll").c_str(), &found));
-    if (!search.Valid()) return files;
+    platform::FindHandle search(FindFirstFileW(platform::Widen(folder + "*.dll").c_str(), &found));
+    if (!search) return files;
     constexpr DWORD kSkipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     do {
         // The mask also matches through 8.3 short names (e.g. "x.dllold"); keep only names ending in .dll.

@@ -83,4 +83,16 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Opens a grid's update bracket and closes it however the block is left.
+class UpdateBracket {
+public:
+    explicit UpdateBracket(Grid& grid) : grid_(grid) { grid_.BeginUpdate(); }
+    ~UpdateBracket() { grid_.EndUpdate(); }
+    UpdateBracket(const UpdateBracket&) = delete;
+    UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+private:
+    Grid& grid_;
+};
+
 }  // namespace ui
