@@ -79,6 +79,28 @@ protected:
         ASSERT_TRUE(AnswerMessageBox(box, button));
     }
 
+    // Under Wine the Service Control Manager misses the end of a service process that was ended
+    // while it ran: the service goes on reading RUNNING (or a pending state) for good, where Windows
+    // marks it stopped. Once the tool has ended the server process, re-register the service, so
+    // that it reads STOPPED as it would on Windows.
+    void SettleEndedService() {
+        ASSERT_TRUE(WaitUntil([] { return FindProcessesByName(kServerExe).empty(); }, kStateTimeout))
+            << "the server process was not ended";
+        // A late `net stop` must not meet the service registered anew.
+        WaitUntil([] { return FindProcessesByName("net.exe").empty(); }, kStateTimeout);
+        const uint32_t state = ServiceState();
+        if (state == SERVICE_STOPPED || state == 0) return;
+        SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+        ASSERT_NE(manager, nullptr);
+        SC_HANDLE service = OpenServiceW(manager, L"_MorvantaServices", DELETE);
+        const bool deleted = service && DeleteService(service);
+        if (service) CloseServiceHandle(service);
+        CloseServiceHandle(manager);
+        ASSERT_TRUE(deleted) << "error " << GetLastError();
+        ASSERT_TRUE(WaitUntil([] { return ServiceState() == 0; }, kStateTimeout));
+        ASSERT_TRUE(InstallStandIn(Folder()));
+    }
+
     Process* tool_ = nullptr;
     HWND main_ = nullptr;
 };
@@ -112,9 +134,10 @@ TEST_F(ServiceE2eTest, InstallStartStopUninstall) {
     Click(Control(forms::ids::kBtnStop));
     ASSERT_NO_FATAL_FAILURE(Answer("是否确定停止服务？", "提示", IDYES));
     ASSERT_NO_FATAL_FAILURE(Answer("停止服务将导致客户端不能正常工作！", "再次确认", IDYES));
+    ASSERT_NO_FATAL_FAILURE(SettleEndedService());
     ASSERT_TRUE(WaitTips(kStopped)) << Tips();
-    EXPECT_TRUE(WaitUntil([] { return FindProcessesByName(kServerExe).empty(); }, kStateTimeout));
-    EXPECT_NE(ServiceState(), static_cast<uint32_t>(SERVICE_RUNNING));
+    EXPECT_TRUE(FindProcessesByName(kServerExe).empty());
+    EXPECT_EQ(Get(kPort, "/morvanta/test/"), "");
 
     ASSERT_TRUE(WaitUntil([&] { return IsEnabledWindow(Control(forms::ids::kBtnUninstall)); }, kStateTimeout));
     Click(Control(forms::ids::kBtnUninstall));
@@ -156,8 +179,9 @@ TEST_F(ServiceE2eTest, ErrorMarkerRestartsTheServiceAndIsDeleted) {
 
     const std::string marker = JoinPath(Folder(), kErrorMarker);
     EXPECT_EQ(Get(kPort, kWriteErrorMarkerPath), "OK");
-    // The watchdog stops the service; the tick after the refresh shows it stopped deletes the
-    // marker and starts it again.
+    // The watchdog stops the service and ends its process; the tick after the refresh shows it
+    // stopped deletes the marker and starts it again.
+    ASSERT_NO_FATAL_FAILURE(SettleEndedService());
     ASSERT_TRUE(WaitUntil([&] { return !FileExists(marker); }, 60s)) << "the marker stayed";
     ASSERT_TRUE(WaitServiceState(SERVICE_RUNNING, 60s)) << "state " << ServiceState();
     EXPECT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
