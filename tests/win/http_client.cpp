@@ -16,18 +16,26 @@ using serverapi::CompanionUrl;
 
 namespace {
 
-constexpr int kPort = 18041;
 constexpr int kClosedPort = 18049;
-const std::string kPortText = std::to_string(kPort);
+
+// ctest runs the tests of this file side by side, so each has a stand-in on a port of its own.
+int PortOfCurrentTest() {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (name == "NamesOutsideAsciiGoThroughTheAnsiCodePage") return 18043;
+    if (name == "ReloadRereadsTheIniAndFlushWritesTheLog") return 18044;
+    return 18041;
+}
 
 class HttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        port_ = PortOfCurrentTest();
+        portText_ = std::to_string(port_);
         CopyServerStandIn(folder.Path());
-        WriteServerIni(folder.Path(), kPort);
+        WriteServerIni(folder.Path(), port_);
         processes.Start(folder.File(kServerExe), " /console", folder.Path());
-        ASSERT_TRUE(WaitUntil([&] { return !client.Get(CompanionUrl(kPortText, "/morvanta/test/")).empty(); }))
-            << "the stand-in did not answer on port " << kPort;
+        ASSERT_TRUE(WaitUntil([&] { return !client.Get(CompanionUrl(portText_, "/morvanta/test/")).empty(); }))
+            << "the stand-in did not answer on port " << port_;
     }
 
     // The request line the stand-in received last.
@@ -36,6 +44,8 @@ protected:
         return lines.empty() ? std::string() : lines.back();
     }
 
+    int port_ = 0;
+    std::string portText_;
     TempFolder folder;
     ProcessSet processes;
     serverapi::WinHttpClient client;
@@ -67,7 +77,7 @@ TEST_F(HttpClientTest, EveryRequestOfTheToolGetsTheBodyAndReachesTheServerUnesca
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(client.Get(CompanionUrl(kPortText, c.path)), c.body);
+        EXPECT_EQ(client.Get(CompanionUrl(portText_, c.path)), c.body);
         EXPECT_EQ(LastRequestLine(), c.requestLine);
     }
 }
@@ -88,24 +98,24 @@ TEST_F(HttpClientTest, NamesOutsideAsciiGoThroughTheAnsiCodePage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(client.Get(CompanionUrl(kPortText, "/morvanta/xservice/xmsunload?adll=" + c.name)), c.answer);
+        EXPECT_EQ(client.Get(CompanionUrl(portText_, "/morvanta/xservice/xmsunload?adll=" + c.name)), c.answer);
         EXPECT_EQ(LastRequestLine(), c.requestLine);
     }
 }
 
 TEST_F(HttpClientTest, ReloadRereadsTheIniAndFlushWritesTheLog) {
     WriteServerIni(folder.Path(), 18042);
-    EXPECT_EQ(client.Get(CompanionUrl(kPortText, serverapi::kConfigReloadPath)), kReloadAnswer);
+    EXPECT_EQ(client.Get(CompanionUrl(portText_, serverapi::kConfigReloadPath)), kReloadAnswer);
     auto reloads = ReadLines(folder.File("reloads.log"));
     ASSERT_FALSE(reloads.empty());
     EXPECT_EQ(reloads.back(), "HTTPPort=18042");
 
-    client.Get(CompanionUrl(kPortText, serverapi::kLogFlushPath));
-    client.Get(CompanionUrl(kPortText, serverapi::kLogFlushPath));
+    client.Get(CompanionUrl(portText_, serverapi::kLogFlushPath));
+    client.Get(CompanionUrl(portText_, serverapi::kLogFlushPath));
     EXPECT_EQ(ReadLines(folder.File(kServerLog)).size(), 2u);
 
     EXPECT_FALSE(FileExists(folder.File(kErrorMarker)));
-    client.Get(CompanionUrl(kPortText, kWriteErrorMarkerPath));
+    client.Get(CompanionUrl(portText_, kWriteErrorMarkerPath));
     EXPECT_TRUE(FileExists(folder.File(kErrorMarker)));
 }
 
