@@ -11,7 +11,6 @@ namespace uCreatOneTime {
 
 namespace {
 
-// This process's handle to the instance mutex; closing it is what lets a later start run as the
 UINT gInstanceMessage = 0;
 WNDPROC gOldAppWndProc = nullptr;
 // Closing this process's handle is what lets a later start run as the first one again.
@@ -27,6 +26,13 @@ void Answer(HWND announcer, HWND mainWindow) {
 HWND MainWindow() {
     ui::Form* mainForm = ui::Application::Instance().MainForm();
     return mainForm ? mainForm->Handle() : nullptr;
+}
+
+// The main window carries the taskbar button, so a minimised tool is a minimised main window; the
+// hidden application window itself is never minimised.
+bool ApplicationMinimised() {
+    HWND mainWindow = MainWindow();
+    return IsIconic(ui::Application::Instance().Handle()) || (mainWindow && IsIconic(mainWindow));
 }
 
 }  // namespace
@@ -81,7 +87,7 @@ LRESULT CALLBACK HandleAppWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     auto& app = ui::Application::Instance();
     app.Guard([&] {
         if (wParam == kAnnouncement) {
-            if (IsIconic(app.Handle())) app.Restore();
+            if (ApplicationMinimised()) app.Restore();
             HWND announcer = reinterpret_cast<HWND>(lParam);
             if (HWND mainWindow = MainWindow())
                 Answer(announcer, mainWindow);

@@ -20,8 +20,16 @@ std::string DefaultServerConfigText() {
 }
 
 std::string ReadWholeTextFile(const std::string& fileName, bool noBomIsUtf8) {
+    return TryReadWholeTextFile(fileName, noBomIsUtf8).value_or(std::string());
+}
+
+std::optional<std::string> TryReadWholeTextFile(const std::string& fileName, bool noBomIsUtf8) {
     auto bytes = platform::ReadWholeFile(fileName);
-    if (!bytes || bytes->empty()) return {};
+    if (!bytes) {
+        if (platform::FileExists(fileName)) return std::nullopt;
+        return std::string();
+    }
+    if (bytes->empty()) return std::string();
     const std::string& b = *bytes;
     if (b.size() > 3) {
         if (b[0] == '\xFF' && b[1] == '\xFE') return Utf16LeToUtf8(std::string_view(b).substr(2));
@@ -41,9 +49,14 @@ bool WriteConfigText(std::string_view text, const std::string& fileName, std::st
     return WriteWholeFile(Utf8ToAnsiText(text), fileName, true, error);
 }
 
-std::string LoadConfigText(const std::string& fileName, std::string* writeError) {
+std::string LoadConfigText(const std::string& fileName, std::string* writeError, bool* unreadable) {
     if (writeError) writeError->clear();
-    if (platform::FileExists(fileName)) return ReadWholeTextFile(fileName, false);
+    if (unreadable) *unreadable = false;
+    if (platform::FileExists(fileName)) {
+        std::optional<std::string> text = TryReadWholeTextFile(fileName, false);
+        if (!text && unreadable) *unreadable = true;
+        return text.value_or(std::string());
+    }
     std::string text = DefaultServerConfigText();
     std::string error;
     if (!WriteWholeFile(text, fileName, true, &error) && writeError) *writeError = error;
@@ -53,7 +66,12 @@ std::string LoadConfigText(const std::string& fileName, std::string* writeError)
 std::string ReadWriteIniValue(const std::string& fileName, std::string_view section, std::string_view key,
                               std::string_view value, bool write, std::string* writeError) {
     if (writeError) writeError->clear();
-    std::string text = ReadWholeTextFile(fileName, false);
+    std::optional<std::string> read = TryReadWholeTextFile(fileName, false);
+    if (write && !read) {
+        if (writeError) *writeError = kUnreadableFileError;
+        return {};
+    }
+    std::string text = read.value_or(std::string());
     if (write) {
         IniTextSetValue(text, section, key, value);
         std::string error;

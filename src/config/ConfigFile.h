@@ -4,6 +4,7 @@
 // so a character outside ASCII reads back as it was saved. File names are UTF-8, relative ones
 // resolved against the current folder.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ std::string DefaultServerConfigText();
 // is UTF-8 (the mark is dropped). Any other file is taken as UTF-8 unchanged when `noBomIsUtf8` is
 // on, else converted from the ANSI code page (the tool always passes it off).
 std::string ReadWholeTextFile(const std::string& fileName, bool noBomIsUtf8 = false);
+// The same, but nullopt when the file exists and cannot be read (a missing file reads as empty), so
+// that a writer never replaces a file whose content it could not see.
+std::optional<std::string> TryReadWholeTextFile(const std::string& fileName, bool noBomIsUtf8 = false);
+
+// The reason given when a file that exists could not be read and is therefore not written.
+inline constexpr char kUnreadableFileError[] = "文件存在但未能读取，为免丢失其中的内容，未写入";
 
 // Writes the bytes as the file's whole new content, atomically: on failure the old file stays byte
 // for byte, the result is false and `error` (when given) receives the system's reason.
@@ -45,15 +52,17 @@ bool WriteConfigText(std::string_view text, const std::string& fileName = kConfi
 
 // The load at start-up: the file's text when the file exists; otherwise DefaultServerConfigText(),
 // which is also written to the file (the write's outcome goes to `writeError` when given, empty on
-// success; the text is returned either way).
+// success; the text is returned either way). A file that exists but cannot be read gives the empty
+// text and sets `unreadable` (when given): writing that text back would wipe the file.
 std::string LoadConfigText(const std::string& fileName = kConfigFileName,
-                           std::string* writeError = nullptr);
+                           std::string* writeError = nullptr, bool* unreadable = nullptr);
 
 // One entry of an INI file on disk, reading the file afresh each call (UTF-8 in and out).
 // Reading (`write` off): the stored value, or `value` (the caller's default) when the file, the
 // section, the entry or its value is missing. Writing: sets the entry to `value` and rewrites the
 // whole file (creating a missing one); returns empty, and the write's failure reason goes to
-// `writeError` when given (left empty on success).
+// `writeError` when given (left empty on success). A file that exists but cannot be read is not
+// written (kUnreadableFileError).
 std::string ReadWriteIniValue(const std::string& fileName, std::string_view section,
                               std::string_view key, std::string_view value, bool write,
                               std::string* writeError = nullptr);

@@ -317,7 +317,7 @@ void TfrmServicesControlMain::FormCreate(ui::Control&) {
 
     for (const char* folder : kWorkingFolders) ForceFolder(env_.toolFolder + folder);
 
-    FConfigIni = config::LoadConfigText(config::kConfigFileName);
+    FConfigIni = config::LoadConfigText(config::kConfigFileName, nullptr, &configUnreadable_);
 
     ApplyCaptionRule();
 

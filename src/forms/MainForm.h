@@ -233,11 +233,14 @@ private:
     void RunStartCommand();  // the start command through btnStart's click event, btnStart as sender
 
     // ---- State of MainFormConfig.cpp ----
-    // Number texts of the rows removed with "删除" since the last load; the next save removes their
-    // sections unless a remaining row carries the same number.
+    // Number texts of the rows removed with "删除" or the grid's own delete command since the last
+    // load; the next save removes their sections unless a remaining row carries the same number.
     std::vector<std::string> deletedDBNumbers_;
     // Writes FConfigIni to the configuration file; on failure shows the reason and returns false.
     bool WriteConfigBack();
+    // The file existed at start but could not be read: FConfigIni holds none of its settings, so the
+    // saves refuse to write it for the rest of the run.
+    bool configUnreadable_ = false;
 
     // ---- State of MainFormPlugins.cpp ----
     // The load (or unload) request for the plug-in of agdXMS's current row; the answer is shown.

@@ -39,6 +39,10 @@ void TfrmServicesControlMain::WireConfigEvents() {
     btnNewDB.OnClick = [this](ui::Control& s) { btnNewDBClick(s); };
     btnDeleteDB.OnClick = [this](ui::Control& s) { btnDeleteDBClick(s); };
     agdDB.OnKeyPress = [this](ui::Control& s, wchar_t& key) { agdDBKeyPress(s, key); };
+    // A row removed with the grid's own delete command goes at the next save too, as with "删除".
+    agdDB.OnRowDeleting = [this](ui::Grid& g, int row) {
+        deletedDBNumbers_.push_back(g.Cell(row, kDBNumberCol));
+    };
 
     // Titles and widths come with the layout; what the page itself relies on is set here.
     if (agdDB.Cols() < kDBColumns) agdDB.SetCols(kDBColumns);
@@ -51,12 +55,13 @@ void TfrmServicesControlMain::WireConfigEvents() {
 }
 
 bool TfrmServicesControlMain::WriteConfigBack() {
-    std::string error;
-    if (config::WriteConfigText(FConfigIni, config::kConfigFileName, &error)) return true;
+    std::string error = config::kUnreadableFileError;
+    if (!configUnreadable_ && config::WriteConfigText(FConfigIni, config::kConfigFileName, &error)) return true;
+    const char* tail = configUnreadable_ ? "\r\n启动时未能读取该文件，本次运行不再写入；请关闭占用它的程序后重新启动本工具。"
+                                         : "\r\n修改仍保留在程序中，下次保存成功时写入文件。";
     ui::Application::Instance().MessageBox(
-        std::string("保存失败！文件“") + config::kConfigFileName + "”未能写入：" + error +
-            "\r\n修改仍保留在程序中，下次保存成功时写入文件。",
-        kTipCaption, MB_OK | MB_ICONERROR);
+        std::string("保存失败！文件“") + config::kConfigFileName + "”未能写入：" + error + tail, kTipCaption,
+        MB_OK | MB_ICONERROR);
     return false;
 }
 

@@ -940,6 +940,14 @@ void PageControl::SyncTabs() {
         ++tab;
     }
     SendMessageW(hwnd_, TCM_SETCURSEL, selected, 0);
+    // The focused tab does not follow the selection by itself and would stay outlined where an
+    // earlier selection was. Clearing it also clears the selection, so that is set again before the
+    // focus moves to it (from no focus, which raises no selection-change notice).
+    if (SendMessageW(hwnd_, TCM_GETCURFOCUS, 0, 0) != selected) {
+        SendMessageW(hwnd_, TCM_SETCURFOCUS, static_cast<WPARAM>(-1), 0);
+        SendMessageW(hwnd_, TCM_SETCURSEL, selected, 0);
+        SendMessageW(hwnd_, TCM_SETCURFOCUS, selected, 0);
+    }
 }
 
 RECT PageControl::AlignArea() const {

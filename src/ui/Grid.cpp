@@ -789,7 +789,10 @@ void Grid::AppendRowCommand() {
 void Grid::DeleteRowCommand() {
     if (Row() < 0) return;
     int answer = Application::Instance().MessageBox("是否删除当前行？", "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    if (answer == IDYES && Row() >= 0) DeleteRow(Row());
+    if (answer != IDYES || Row() < 0) return;
+    const int row = Row();
+    if (OnRowDeleting) OnRowDeleting(*this, row);
+    DeleteRow(row);
 }
 
 void Grid::CopyCell() {

@@ -69,6 +69,8 @@ public:
     // Characters typed into a cell's editor and while no cell is edited; 0 discards the key.
     KeyPressEvent OnKeyPress;
     std::function<void(Grid& sender, int row, int col)> OnButtonClick;
+    // The user's delete command, once confirmed, just before the row goes (DeleteRow does not fire it).
+    std::function<void(Grid& sender, int row)> OnRowDeleting;
 
     // For tests and outside drivers: what a key typed at the current cell would do.
     void TypeChar(wchar_t ch);

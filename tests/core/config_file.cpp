@@ -323,6 +323,37 @@ TEST(WriteWholeFile, TargetHeldOpenByAnotherHandleKeepsItsContent) {
     }
 }
 
+// A file another program holds without read sharing reads as empty; writing that empty text back
+// would wipe every setting, so neither the start-up load nor a parameter write may do it.
+TEST(UnreadableFile, IsNeverReplacedByWhatCouldNotBeRead) {
+    ScratchFolder folder;
+    const std::string file = folder.File("MorvantaServer.ini");
+    const std::string old = coretest::DataFile("config/connections.ini");
+    WriteBytes(file, old);
+    const std::wstring wide = platform::Widen(file);
+    {
+        Win32Handle holder(CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(holder.Valid());
+        EXPECT_EQ(config::TryReadWholeTextFile(file), std::nullopt);
+
+        bool unreadable = false;
+        EXPECT_EQ(config::LoadConfigText(file, nullptr, &unreadable), "");
+        EXPECT_TRUE(unreadable);
+
+        std::string error;
+        config::ReadWriteIniValue(file, "Config", "ThreadPoolCount", "4", true, &error);
+        EXPECT_EQ(error, config::kUnreadableFileError);
+        EXPECT_EQ(config::ReadWriteIniValue(file, "Config", "ThreadPoolCount", "2", false), "2");
+    }
+    EXPECT_EQ(ReadBytes(file), old);
+
+    bool unreadable = true;
+    EXPECT_EQ(config::LoadConfigText(file, nullptr, &unreadable), config::ReadWholeTextFile(file));
+    EXPECT_FALSE(unreadable);
+    EXPECT_EQ(config::TryReadWholeTextFile(folder.File("missing.ini")), std::string());
+}
+
 TEST(WriteWholeFile, ErrorTextIsTheSystemsMessageAndCode) {
     ScratchFolder folder;
     std::string error;

@@ -154,6 +154,25 @@ TEST_F(StartupTest, RunningInstanceAnswersAnnouncementAndIgnoresOtherRequests) {
     EXPECT_TRUE(first.Running());
 }
 
+TEST_F(StartupTest, MinimisedInstanceIsRestoredBeforeItAnswers) {
+    PrepareFolder();
+    Process& first = StartTool();
+    HWND mainWindow = WaitMainWindow(first.Pid());
+    ASSERT_NE(mainWindow, nullptr);
+    ShowWindow(mainWindow, SW_MINIMIZE);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(mainWindow) != FALSE; }));
+
+    AnswerSink sink;
+    DWORD recipients = BSM_APPLICATIONS;
+    BroadcastSystemMessageW(BSF_POSTMESSAGE | BSF_IGNORECURRENTTASK, &recipients,
+                            RegisterWindowMessageW(kInstanceName), 1, reinterpret_cast<LPARAM>(sink.Window()));
+    ASSERT_TRUE(sink.WaitAnswer(std::chrono::seconds(10))) << "no answer to the announcement";
+    EXPECT_EQ(reinterpret_cast<HWND>(sink.lParam), mainWindow);
+    // The restore comes before the answer is posted.
+    EXPECT_FALSE(IsIconic(mainWindow));
+    EXPECT_TRUE(IsShown(mainWindow));
+}
+
 // The version the tool reports is set per executable name in Wine's registry.
 class WindowsVersionTest : public E2eTest {
 protected:

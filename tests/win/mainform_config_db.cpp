@@ -260,8 +260,12 @@ TEST_F(DBPageTest, DeletedRowsLoseTheirSectionAtTheNextSave) {
         int deleteRow;                            // row of the grid to delete (after `before`)
         std::function<void(forms::TfrmServicesControlMain&)> before, after;
         std::vector<std::string> kept, removed;   // sections after the save
+        bool gridCommand = false;                 // deleted with the grid's own command, not "删除"
     } cases[] = {
         {"deleted row", 1, {}, {}, {"1", "3"}, {"2"}},
+        {"deleted with the grid's own command", 1, {}, {}, {"1", "3"}, {"2"}, true},
+        {"grid's own command, another row takes the number", 1, {},
+         [](auto& f) { f.agdDB.SetCell(1, 0, "2"); }, {"1", "2", "3"}, {}, true},
         {"another row takes the number", 1, {},
          [](auto& f) { f.agdDB.SetCell(1, 0, "2"); }, {"1", "2", "3"}, {}},
         {"a load in between forgets the deletion", 1, {}, [](auto& f) { f.LoadDBConnections(); },
@@ -278,7 +282,11 @@ TEST_F(DBPageTest, DeletedRowsLoseTheirSectionAtTheNextSave) {
         if (c.before) c.before(form);
         form.agdDB.SetCurrent(c.deleteRow, 1);
         dialogs.answers.push_back(IDYES);
-        form.btnDeleteDB.Click();
+        if (c.gridCommand) {
+            form.agdDB.DeleteRowCommand();
+        } else {
+            form.btnDeleteDB.Click();
+        }
         if (c.after) c.after(form);
         form.btnSave.Click();
         const std::string file = FileText();

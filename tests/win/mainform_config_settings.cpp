@@ -205,5 +205,32 @@ TEST_F(SettingsTest, FailedWriteIsReportedAndTheChangeWaitsForTheNextSave) {
     }
 }
 
+// A file another program held without read sharing while the window was created gave an empty
+// configuration text; saving that text would wipe every setting and connection, so no save of this
+// run writes the file, even once the file is free again.
+TEST_F(SettingsTest, FileUnreadableAtStartIsNeverOverwritten) {
+    WriteCurrentFile(kFile, config::Utf8ToAnsiText(kStart));
+    Blocker blocker(currentFolder + kFile, true);
+    ASSERT_TRUE(blocker.Active(true));
+    auto& form = CreateMainForm();
+    blocker.Release();
+
+    const std::vector<std::function<void()>> saves = {
+        [&] { form.btnSaveOptions.Click(); },
+        [&] { form.btnSaveReportImageURL.Click(); },
+        [&] { form.btnSave.Click(); },
+    };
+    for (const auto& save : saves) {
+        dialogs.calls.clear();
+        save();
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+        EXPECT_NE(dialogs.calls[0].text.find(config::kUnreadableFileError), std::string::npos)
+            << dialogs.calls[0].text;
+        EXPECT_EQ(FileBytes(), kStart);
+    }
+    EXPECT_TRUE(fakes.http.urls.empty());
+}
+
 }  // namespace
 }  // namespace mainform_test

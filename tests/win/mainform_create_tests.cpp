@@ -4,6 +4,7 @@
 
 #include "config/ConfigFile.h"
 #include "mainform_create_fixture.h"
+#include <commctrl.h>
 #include "service/ServiceState.h"
 #include "service/Win32Services.h"
 #include "support/Fixtures.h"
@@ -85,8 +86,16 @@ TEST_F(MainFormTest, VisibleTabsReadInOrderAndHiddenPagesHaveNoTab) {
     EXPECT_FALSE(form.ts3.TabVisible());
     EXPECT_EQ(form.pgc1.PageCount(), 6);
 
+    // The design's page (the last one) leaves no outline on its tab once the first page is selected.
+    form.Show();
+    ui::Application::Instance().ProcessMessages();
+    HWND tabs = form.pgc1.Handle();
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETCURFOCUS, 0, 0), 0);
+
     form.btnDBLinkClick(form);
     EXPECT_EQ(form.pgc1.ActivePageIndex(), 1);
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETCURFOCUS, 0, 0), 1);
     form.btnServerParaClick(form);
     EXPECT_EQ(form.pgc1.ActivePageIndex(), 0);
 }
