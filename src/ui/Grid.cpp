@@ -322,9 +322,26 @@ struct Grid::Impl {
             SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(rowHeight - 6, 10));
             SetWindowPos(combo, HWND_TOP, r.left, r.top, r.right - r.left, rowHeight + 200, SWP_NOACTIVATE);
         } else {
-            SetWindowPos(edit, HWND_TOP, r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2, SWP_NOACTIVATE);
+            // A single-line EDIT draws its text at the top, so it is only as tall as its text and sits
+            // in the middle of the cell, where the cell's own text stood.
+            int inner = static_cast<int>(r.bottom - r.top) - 2;
+            int h = std::clamp(EditorTextHeight() + 2, 1, std::max(inner, 1));
+            int top = static_cast<int>(r.top) + 1 + (inner - h) / 2;
+            SetWindowPos(edit, HWND_TOP, r.left + 1, top, r.right - r.left - 2, h, SWP_NOACTIVATE);
             SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(kTextPad - 1, kTextPad - 1));
         }
+    }
+
+    int EditorTextHeight() const {
+        HDC dc = GetDC(edit);
+        if (!dc) return rowHeight;
+        TEXTMETRICW tm{};
+        {
+            Selection font(dc, g.hfont_ ? static_cast<HGDIOBJ>(g.hfont_) : GetStockObject(DEFAULT_GUI_FONT));
+            GetTextMetricsW(dc, &tm);
+        }
+        ReleaseDC(edit, dc);
+        return static_cast<int>(tm.tmHeight);
     }
 
     bool Open(const std::optional<std::wstring>& typed) {
@@ -528,15 +545,19 @@ struct Grid::Impl {
                 RECT cell = CellRect(r, c);
                 if (cell.right < 0 || cell.left > client.right) continue;
                 bool current = r == row && c == col;
-                COLORREF bg = current ? st.selection : column.color != CLR_INVALID ? column.color : back;
+                // Around an open editor the cell shows as the editor does, not as the selection.
+                bool underEditor = current && editorOpen;
+                bool selected = current && !underEditor;
+                COLORREF bg = selected ? st.selection : column.color != CLR_INVALID ? column.color : back;
+                if (underEditor && !comboActive) bg = GetSysColor(COLOR_WINDOW);
                 FillSolid(dc, cell, bg);
                 RECT text = cell;
                 if (column.buttonCells) text.right = ButtonRect(cell).left;
                 InflateRect(&text, -kTextPad, 0);
-                std::wstring value = Widen(cells[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+                std::wstring value = underEditor ? std::wstring() : Widen(cells[static_cast<size_t>(r)][static_cast<size_t>(c)]);
                 if (column.password) value = Masked(value);
                 UINT align = column.align == TextAlign::Center ? DT_CENTER : column.align == TextAlign::Right ? DT_RIGHT : DT_LEFT;
-                SetTextColor(dc, current ? st.selectionText : g.EffectiveTextColor(st.windowText));
+                SetTextColor(dc, selected ? st.selectionText : g.EffectiveTextColor(st.windowText));
                 DrawTextW(dc, value.c_str(), static_cast<int>(value.size()), &text,
                           align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
                 if (column.buttonCells) PaintCellButton(dc, ButtonRect(cell), r == pressedRow && c == pressedCol);

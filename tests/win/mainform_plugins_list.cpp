@@ -8,6 +8,8 @@
 #include "config/ConfigFile.h"
 #include "forms/PluginPara.h"
 #include "mainform_create_fixture.h"
+#include "service/Plugins.h"
+#include "service/Win32Services.h"
 #include "support/Fixtures.h"
 
 namespace mainform_test {
@@ -51,6 +53,9 @@ protected:
 
 TEST_F(PluginPageTest, FillListsThePluginFilesWithTheirDescriptions) {
     CopyPlugins();
+    ASSERT_TRUE(CopyFileW(  // a DLL that is no plug-in, wherever the search puts it, leaves no row
+        platform::Widen(testing_support::JoinPath(testing_support::FixturesDir(), "NotAPlugin.dll")).c_str(),
+        platform::Widen(toolFolder + "NotAPlugin.dll").c_str(), FALSE));
     auto& form = Form();
     EXPECT_TRUE(form.tmrShowXMSDllList.Enabled());  // armed by the window's creation
     form.LoadDBConnections();
@@ -70,6 +75,13 @@ TEST_F(PluginPageTest, FillListsThePluginFilesWithTheirDescriptions) {
         {"_ORM_Stock.dll", "ORM 库存"},
     };
     EXPECT_EQ(listed, expected);
+    // The rows keep the order of the folder search.
+    std::vector<std::string> searched;
+    for (const std::string& path : service::ListDllFiles(toolFolder)) {
+        const std::string name = path.substr(toolFolder.size());
+        if (service::IsPluginFileName(name)) searched.push_back(name);
+    }
+    EXPECT_EQ(order, searched);
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(form.agdXMS.Row(), 0);
     EXPECT_EQ(form.agdXMS.Col(), 0);

@@ -90,6 +90,30 @@ TEST_F(PluginParaTest, AddedRowsShareTheEmptyKey) {
     EXPECT_EQ(dialogs.calls[0].text, "保存成功！");
 }
 
+TEST_F(PluginParaTest, TwoRowsWithOneKeyAndAValueStillInItsEditor) {
+    ASSERT_TRUE(testing_support::WriteFileBytes(ParamFile(), "[Config]\r\nThreadPoolCount=7\r\n"));
+    forms::TfrmPluginPara dialog;
+    dialog.FDllConfigName = ParamFile();
+    dialog.agd1.InsertRow(1);
+    dialog.agd1.SetCell(1, 0, "ThreadPoolCount【again】");
+    dialog.agd1.SetCell(1, 1, "3");
+    dialog.Show();  // fills, as the modal show does
+    EXPECT_EQ(dialog.agd1.Cell(0, 1), "7");
+    EXPECT_EQ(dialog.agd1.Cell(1, 1), "7");
+
+    dialog.agd1.SetCell(0, 1, "8");
+    dialog.agd1.SetCurrent(1, 1);
+    dialog.agd1.OpenEditor();
+    ASSERT_TRUE(dialog.agd1.IsEditing());
+    SetWindowTextW(dialog.agd1.EditorHandle(), L"9");
+    dialog.btnSaveParaClick(dialog.btnSavePara);
+    EXPECT_TRUE(dialog.agd1.IsEditing());
+    // Row order: the later row's value, taken from its open editor, is the one left in the file.
+    EXPECT_EQ(ReadFileBytes(ParamFile()), "[Config]\r\nThreadPoolCount=9\r\n");
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].text, "保存成功！");
+}
+
 TEST_F(PluginParaTest, SaveToAReadOnlyFileIsReported) {
     ASSERT_TRUE(testing_support::WriteFileBytes(ParamFile(), "[Config]\r\nThreadPoolCount=4\r\n"));
     auto dialog = Dialog();

@@ -6,6 +6,7 @@
 #include <winternl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -127,6 +128,34 @@ TEST_F(GridTest, InPlaceEditing) {
         }
         EXPECT_EQ(grid->Cell(0, 1), c.after);
     }
+}
+
+TEST_F(GridTest, EditorStandsWhereTheCellsTextStood) {
+    grid->SetRowHeight(26);
+    grid->SetTitleHeight(26);
+    Fill({{"a", "b", ""}, {"c", "d", ""}});
+    grid->SetEditing(true);
+    grid->SetCurrent(1, 1);
+    grid->OpenEditor();
+    ASSERT_TRUE(grid->IsEditing());
+    RECT e{};
+    GetWindowRect(Editor(), &e);
+    MapWindowPoints(nullptr, grid->Handle(), reinterpret_cast<POINT*>(&e), 2);
+    // Column 1 spans 64..128, row 1 spans 52..78, and a cell's text is centred in it: so is the
+    // editor's text, which a single-line EDIT draws at its top.
+    EXPECT_GE(e.left, 64);
+    EXPECT_LE(e.right, 128);
+    EXPECT_GT(e.top, 52);
+    EXPECT_LT(e.bottom, 78);
+    HDC dc = GetDC(Editor());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Editor(), WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(Editor(), dc);
+    const LRESULT at = SendMessageW(Editor(), EM_POSFROMCHAR, 0, 0);
+    const int textTop = e.top + static_cast<short>(HIWORD(at));
+    EXPECT_LE(std::abs(2 * textTop + tm.tmHeight - (52 + 78)), 3) << textTop << " +" << tm.tmHeight;
 }
 
 TEST_F(GridTest, ArrowsAndTabMoveAndCommit) {
