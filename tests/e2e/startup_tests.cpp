@@ -83,6 +83,17 @@ private:
 
 class StartupTest : public E2eTest {};
 
+// Waits while answering the messages of the test's own windows: another process that takes the
+// foreground from one of them needs its thread to answer the deactivation.
+template <class Condition>
+bool WaitPumping(Condition condition, std::chrono::milliseconds timeout) {
+    return WaitUntil([&] {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        return condition();
+    }, timeout);
+}
+
 TEST_F(StartupTest, SecondStartRunsItsOwnStartUpThenBringsTheFirstWindowForwardAndEnds) {
     PrepareFolder();
     Process& first = StartTool();
@@ -102,7 +113,8 @@ TEST_F(StartupTest, SecondStartRunsItsOwnStartUpThenBringsTheFirstWindowForwardA
     MakeFolder(secondCurrent);
     Process& second = StartTool(secondTool, secondCurrent);
 
-    ASSERT_TRUE(second.WaitExit(std::chrono::seconds(30))) << "the second start did not end";
+    ASSERT_TRUE(WaitPumping([&] { return !second.Running(); }, std::chrono::seconds(30)))
+        << "the second start did not end";
     EXPECT_EQ(second.ExitCode(), 0u);
     EXPECT_EQ(ReadFileBytes(JoinPath(secondCurrent, "MorvantaServer.ini")), kDefaultFile);
     EXPECT_FALSE(FileExists(JoinPath(secondTool, "MorvantaServer.ini")));
@@ -115,7 +127,8 @@ TEST_F(StartupTest, SecondStartRunsItsOwnStartUpThenBringsTheFirstWindowForwardA
     EXPECT_TRUE(IsWindow(firstWindow));
     EXPECT_TRUE(IsShown(firstWindow));
     EXPECT_EQ(GetText(firstWindow), firstCaption);
-    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == firstWindow; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitPumping([&] { return GetForegroundWindow() == firstWindow; }, std::chrono::seconds(5)))
+        << "in front instead: \"" << GetText(GetForegroundWindow()) << "\"";
 }
 
 TEST_F(StartupTest, RunningInstanceAnswersAnnouncementAndIgnoresOtherRequests) {
