@@ -607,21 +607,42 @@ bool Label::HandleMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
 
 // ---- SpeedButton, Button ---------------------------------------------------------------------
 
-SpeedButton::SpeedButton(WinControl* parent) : Control(parent) {
-    width_ = 70;
-    height_ = 32;
-    CreateStock(L"BUTTON", BS_OWNERDRAW, 0, "");
+ButtonBase::ButtonBase(WinControl* parent, int width, int height, DWORD style) : Control(parent) {
+    width_ = width;
+    height_ = height;
+    CreateStock(L"BUTTON", BS_OWNERDRAW | style, 0, "");
 }
 
-void SpeedButton::SetCaption(const std::string& text) {
+void ButtonBase::SetCaption(const std::string& text) {
     caption_ = text;
     SetWindowTextW(hwnd_, Widen(text).c_str());
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void SpeedButton::Click() {
+void ButtonBase::Click() {
     if (enabled_ && OnClick) OnClick(*this);
 }
+
+COLORREF ButtonBase::DefaultTextColor() const { return CurrentStyle().text; }
+
+bool ButtonBase::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg == WM_DRAWITEM) {
+        DrawButtonFace(*reinterpret_cast<DRAWITEMSTRUCT*>(lp), Widen(caption_), hfont_, EffectiveColor(),
+                       EffectiveTextColor(DefaultTextColor()), Flat(), Hot());
+        result = TRUE;
+        return true;
+    }
+    if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
+        Click();
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+SpeedButton::SpeedButton(WinControl* parent) : ButtonBase(parent, 70, 32, 0) {}
+
+COLORREF SpeedButton::DefaultTextColor() const { return kNavy; }
 
 bool SpeedButton::HandleMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
     switch (msg) {
@@ -645,51 +666,7 @@ bool SpeedButton::HandleMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
     }
 }
 
-bool SpeedButton::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    if (msg == WM_DRAWITEM) {
-        DrawButtonFace(*reinterpret_cast<DRAWITEMSTRUCT*>(lp), Widen(caption_), hfont_, EffectiveColor(),
-                       EffectiveTextColor(kNavy), true, hot_);
-        result = TRUE;
-        return true;
-    }
-    if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
-        Click();
-        result = 0;
-        return true;
-    }
-    return false;
-}
-
-Button::Button(WinControl* parent) : Control(parent) {
-    width_ = 75;
-    height_ = 25;
-    CreateStock(L"BUTTON", BS_OWNERDRAW | WS_TABSTOP, 0, "");
-}
-
-void Button::SetCaption(const std::string& text) {
-    caption_ = text;
-    SetWindowTextW(hwnd_, Widen(text).c_str());
-    InvalidateRect(hwnd_, nullptr, FALSE);
-}
-
-void Button::Click() {
-    if (enabled_ && OnClick) OnClick(*this);
-}
-
-bool Button::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    if (msg == WM_DRAWITEM) {
-        DrawButtonFace(*reinterpret_cast<DRAWITEMSTRUCT*>(lp), Widen(caption_), hfont_, EffectiveColor(),
-                       EffectiveTextColor(CurrentStyle().text), false, false);
-        result = TRUE;
-        return true;
-    }
-    if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
-        Click();
-        result = 0;
-        return true;
-    }
-    return false;
-}
+Button::Button(WinControl* parent) : ButtonBase(parent, 75, 25, WS_TABSTOP) {}
 
 // ---- Edit, CheckBox, ListBox, Memo -----------------------------------------------------------
 

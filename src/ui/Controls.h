@@ -193,35 +193,43 @@ private:
     bool autoSize_ = true;
 };
 
-// A flat toolbar button (TSpeedButton): caption, flat look, navy text by default.
-class SpeedButton : public Control {
+// An owner-drawn BUTTON with a caption: draws its face and runs OnClick when pressed (if enabled).
+class ButtonBase : public Control {
 public:
-    explicit SpeedButton(WinControl* parent);
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& text);
     void Click();  // runs OnClick with this button as sender, as a press does (when enabled)
 
 protected:
-    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    ButtonBase(WinControl* parent, int width, int height, DWORD style);
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    // How the face is drawn: text colour when none is set, flat or raised, hot (under the mouse).
+    virtual COLORREF DefaultTextColor() const;
+    virtual bool Flat() const { return false; }
+    virtual bool Hot() const { return false; }
 
 private:
     std::string caption_;
+};
+
+// A flat toolbar button (TSpeedButton): flat look, navy text by default, lit under the mouse.
+class SpeedButton : public ButtonBase {
+public:
+    explicit SpeedButton(WinControl* parent);
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    COLORREF DefaultTextColor() const override;
+    bool Flat() const override { return true; }
+    bool Hot() const override { return hot_; }
+
+private:
     bool hot_ = false;
 };
 
-class Button : public Control {
+class Button : public ButtonBase {
 public:
     explicit Button(WinControl* parent);
-    std::string Caption() const { return caption_; }
-    void SetCaption(const std::string& text);
-    void Click();
-
-protected:
-    bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
-
-private:
-    std::string caption_;
 };
 
 class Edit : public Control {
