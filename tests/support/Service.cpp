@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/Handles.h"
 #include "platform/Text.h"
 #include "support/Files.h"
 #include "support/Process.h"
@@ -14,25 +15,10 @@ using platform::Widen;
 
 namespace {
 
-class ScHandle {
-public:
-    explicit ScHandle(SC_HANDLE h) : handle_(h) {}
-    ~ScHandle() {
-        if (handle_) CloseServiceHandle(handle_);
-    }
-    ScHandle(const ScHandle&) = delete;
-    ScHandle& operator=(const ScHandle&) = delete;
-    SC_HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    SC_HANDLE handle_;
-};
-
 bool Installed(const std::string& name) {
-    ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    platform::ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return false;
-    ScHandle service(OpenServiceW(manager.get(), Widen(name).c_str(), SERVICE_QUERY_STATUS));
+    platform::ServiceHandle service(OpenServiceW(manager.Get(), Widen(name).c_str(), SERVICE_QUERY_STATUS));
     return static_cast<bool>(service);
 }
 
@@ -46,12 +32,12 @@ SERVICE_STATUS_PROCESS StatusOf(SC_HANDLE service) {
 }  // namespace
 
 uint32_t ServiceState(const std::string& name) {
-    ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    platform::ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return 0;
-    ScHandle service(OpenServiceW(manager.get(), Widen(name).c_str(), SERVICE_QUERY_STATUS));
+    platform::ServiceHandle service(OpenServiceW(manager.Get(), Widen(name).c_str(), SERVICE_QUERY_STATUS));
     if (!service) return 0;
     SERVICE_STATUS status{};
-    if (!QueryServiceStatus(service.get(), &status)) return 0;
+    if (!QueryServiceStatus(service.Get(), &status)) return 0;
     return status.dwCurrentState;
 }
 
@@ -60,16 +46,16 @@ bool WaitServiceState(uint32_t state, std::chrono::milliseconds timeout, const s
 }
 
 std::string ServiceBinaryPath(const std::string& name) {
-    ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    platform::ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return {};
-    ScHandle service(OpenServiceW(manager.get(), Widen(name).c_str(), SERVICE_QUERY_CONFIG));
+    platform::ServiceHandle service(OpenServiceW(manager.Get(), Widen(name).c_str(), SERVICE_QUERY_CONFIG));
     if (!service) return {};
     DWORD needed = 0;
-    QueryServiceConfigW(service.get(), nullptr, 0, &needed);
+    QueryServiceConfigW(service.Get(), nullptr, 0, &needed);
     if (needed == 0) return {};
     std::vector<BYTE> buffer(needed);
     auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
-    if (!QueryServiceConfigW(service.get(), config, needed, &needed) || !config->lpBinaryPathName) return {};
+    if (!QueryServiceConfigW(service.Get(), config, needed, &needed) || !config->lpBinaryPathName) return {};
     return Narrow(config->lpBinaryPathName);
 }
 
@@ -96,19 +82,19 @@ bool UninstallStandIn(const std::string& folder) {
 
 bool RemoveService(const std::string& name) {
     {
-        ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+        platform::ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
         if (!manager) return false;
-        ScHandle service(OpenServiceW(manager.get(), Widen(name).c_str(),
+        platform::ServiceHandle service(OpenServiceW(manager.Get(), Widen(name).c_str(),
                                       SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE));
         if (!service) return GetLastError() == ERROR_SERVICE_DOES_NOT_EXIST;
 
         // A stop is refused while the service is starting: let it reach RUNNING first.
-        WaitUntil([&] { return StatusOf(service.get()).dwCurrentState != SERVICE_START_PENDING; }, std::chrono::seconds(10));
-        SERVICE_STATUS_PROCESS status = StatusOf(service.get());
+        WaitUntil([&] { return StatusOf(service.Get()).dwCurrentState != SERVICE_START_PENDING; }, std::chrono::seconds(10));
+        SERVICE_STATUS_PROCESS status = StatusOf(service.Get());
         if (status.dwCurrentState != SERVICE_STOPPED) {
             SERVICE_STATUS ignored{};
-            ControlService(service.get(), SERVICE_CONTROL_STOP, &ignored);
-            bool stopped = WaitUntil([&] { return StatusOf(service.get()).dwCurrentState == SERVICE_STOPPED; },
+            ControlService(service.Get(), SERVICE_CONTROL_STOP, &ignored);
+            bool stopped = WaitUntil([&] { return StatusOf(service.Get()).dwCurrentState == SERVICE_STOPPED; },
                                      std::chrono::seconds(15));
             if (!stopped && status.dwProcessId != 0) {
                 HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, status.dwProcessId);
@@ -119,7 +105,7 @@ bool RemoveService(const std::string& name) {
                 }
             }
         }
-        DeleteService(service.get());
+        DeleteService(service.Get());
     }
     return WaitUntil([&] { return !Installed(name); }, std::chrono::seconds(15));
 }
