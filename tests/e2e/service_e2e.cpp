@@ -50,6 +50,15 @@ protected:
     }
 
     HWND Control(int id) const { return FindChildById(main_, id); }
+    // The stand-in installed and running on `port`, and the tool showing it as listening.
+    void StartListening(int port, bool autoStart) {
+        PrepareFolder();
+        WriteIni(port, autoStart);
+        ASSERT_NO_FATAL_FAILURE(InstallAndStartServer(port));
+        ASSERT_NO_FATAL_FAILURE(StartMainWindow());
+        ASSERT_TRUE(WaitTips(ListeningText(port))) << Tips();
+    }
+
     std::string Tips() const { return GetText(Control(forms::ids::kLblTips)); }
     bool WaitTips(const std::string& text, std::chrono::milliseconds timeout = kStateTimeout) const {
         return WaitUntil([&] { return Tips() == text; }, timeout, 50ms);
@@ -147,11 +156,7 @@ TEST_F(ServiceE2eTest, InstallStartStopUninstall) {
 
 TEST_F(ServiceE2eTest, AutoStartStartsAServiceStoppedFromOutsideAgain) {
     constexpr int kPort = 18212;
-    PrepareFolder();
-    WriteIni(kPort, true);
-    ASSERT_NO_FATAL_FAILURE(InstallAndStartServer(kPort));
-    ASSERT_NO_FATAL_FAILURE(StartMainWindow());
-    ASSERT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
+    ASSERT_NO_FATAL_FAILURE(StartListening(kPort, true));
     const DWORD before = WaitFor(ServerPid);
     ASSERT_NE(before, 0u);
 
@@ -169,11 +174,7 @@ TEST_F(ServiceE2eTest, AutoStartStartsAServiceStoppedFromOutsideAgain) {
 
 TEST_F(ServiceE2eTest, ErrorMarkerRestartsTheServiceAndIsDeleted) {
     constexpr int kPort = 18213;
-    PrepareFolder();
-    WriteIni(kPort, false);
-    ASSERT_NO_FATAL_FAILURE(InstallAndStartServer(kPort));
-    ASSERT_NO_FATAL_FAILURE(StartMainWindow());
-    ASSERT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
+    ASSERT_NO_FATAL_FAILURE(StartListening(kPort, false));
     const DWORD before = WaitFor(ServerPid);
     ASSERT_NE(before, 0u);
 
@@ -193,11 +194,7 @@ TEST_F(ServiceE2eTest, ErrorMarkerRestartsTheServiceAndIsDeleted) {
 
 TEST_F(ServiceE2eTest, RestartRequestIsShownAndOnly00RestartsTheService) {
     constexpr int kPort = 18214;
-    PrepareFolder();
-    WriteIni(kPort, false);
-    ASSERT_NO_FATAL_FAILURE(InstallAndStartServer(kPort));
-    ASSERT_NO_FATAL_FAILURE(StartMainWindow());
-    ASSERT_TRUE(WaitTips(ListeningText(kPort))) << Tips();
+    ASSERT_NO_FATAL_FAILURE(StartListening(kPort, false));
     const DWORD before = WaitFor(ServerPid);
     ASSERT_NE(before, 0u);
 

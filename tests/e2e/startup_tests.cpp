@@ -8,6 +8,7 @@
 #include "forms/MainForm.h"
 #include "platform/Text.h"
 #include "support/E2eTest.h"
+#include "support/Fixtures.h"
 
 namespace {
 
@@ -15,14 +16,6 @@ using namespace testing_support;
 
 constexpr char kCaptionPrefix[] = "Orvanta Services Controler 服务版本：V";
 constexpr wchar_t kInstanceName[] = L"MorvantaServicesControl10.00000_2019-02-01";
-constexpr char kDefaultFile[] =
-    "[ServerConfig]\r\nHTTPPort=80\r\nHTTPSPort=443\r\nWebSocketPort=8888\r\nWebServicePort=8080\r\n"
-    "RecordLogs=True\r\nAutoStart=True\r\n";
-const char* const kWorkingFolders[] = {
-    "log", "SysInfo\\ServiceSQL", "客户端自动升级文件", "客户端自动升级文件\\所有站点",
-    "客户端自动升级文件\\按站点类型", "CrossPlatform\\templates",
-};
-
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The tool's visible main window (its caption comes from the caption rule), or null.
@@ -116,9 +109,9 @@ TEST_F(StartupTest, SecondStartRunsItsOwnStartUpThenBringsTheFirstWindowForwardA
     ASSERT_TRUE(WaitPumping([&] { return !second.Running(); }, std::chrono::seconds(30)))
         << "the second start did not end";
     EXPECT_EQ(second.ExitCode(), 0u);
-    EXPECT_EQ(ReadFileBytes(JoinPath(secondCurrent, "MorvantaServer.ini")), kDefaultFile);
+    EXPECT_EQ(ReadFileBytes(JoinPath(secondCurrent, "MorvantaServer.ini")), testing_support::kDefaultConfigFile);
     EXPECT_FALSE(FileExists(JoinPath(secondTool, "MorvantaServer.ini")));
-    for (const char* folder : kWorkingFolders) {
+    for (const char* folder : testing_support::kToolWorkingFolders) {
         EXPECT_TRUE(DirectoryExists(JoinPath(secondTool, folder))) << folder;
         EXPECT_FALSE(DirectoryExists(JoinPath(secondCurrent, folder))) << folder;
     }

@@ -6,6 +6,16 @@
 
 namespace testing_support {
 
+// What the tool writes when it starts: the default configuration file (in the current folder) and the
+// working folders (under its own folder).
+inline constexpr char kDefaultConfigFile[] =
+    "[ServerConfig]\r\nHTTPPort=80\r\nHTTPSPort=443\r\nWebSocketPort=8888\r\nWebServicePort=8080\r\n"
+    "RecordLogs=True\r\nAutoStart=True\r\n";
+inline const char* const kToolWorkingFolders[] = {
+    "log", "SysInfo\\ServiceSQL", "客户端自动升级文件", "客户端自动升级文件\\所有站点",
+    "客户端自动升级文件\\按站点类型", "CrossPlatform\\templates",
+};
+
 inline constexpr char kServiceName[] = "_MorvantaServices";
 inline constexpr char kServerExe[] = "MorvantaServer.exe";     // the companion server stand-in
 inline constexpr char kLogViewerExe[] = "LogViewer.exe";       // the log viewer stand-in

@@ -17,15 +17,6 @@ using testing_support::DirectoryExists;
 using testing_support::FileExists;
 using testing_support::ReadFileBytes;
 
-constexpr char kDefaultFile[] =
-    "[ServerConfig]\r\nHTTPPort=80\r\nHTTPSPort=443\r\nWebSocketPort=8888\r\nWebServicePort=8080\r\n"
-    "RecordLogs=True\r\nAutoStart=True\r\n";
-
-const char* const kWorkingFolders[] = {
-    "log", "SysInfo\\ServiceSQL", "客户端自动升级文件", "客户端自动升级文件\\所有站点",
-    "客户端自动升级文件\\按站点类型", "CrossPlatform\\templates",
-};
-
 // Sets the file's last-write time to a local date-time.
 void SetLocalWriteTime(const std::string& path, const service::LocalDateTime& t) {
     SYSTEMTIME local{};
@@ -55,13 +46,13 @@ std::string FixtureFile(const char* name) { return testing_support::JoinPath(tes
 TEST_F(MainFormTest, FirstStartCreatesFoldersUnderToolFolderAndDefaultFileInCurrentFolder) {
     auto& form = CreateMainForm();
 
-    for (const char* folder : kWorkingFolders) {
+    for (const char* folder : testing_support::kToolWorkingFolders) {
         EXPECT_TRUE(DirectoryExists(toolFolder + folder)) << folder;
         EXPECT_FALSE(DirectoryExists(currentFolder + folder)) << folder;
     }
-    EXPECT_EQ(ReadFileBytes(currentFolder + "MorvantaServer.ini"), kDefaultFile);
+    EXPECT_EQ(ReadFileBytes(currentFolder + "MorvantaServer.ini"), testing_support::kDefaultConfigFile);
     EXPECT_FALSE(FileExists(toolFolder + "MorvantaServer.ini"));
-    EXPECT_EQ(form.FConfigIni, kDefaultFile);
+    EXPECT_EQ(form.FConfigIni, testing_support::kDefaultConfigFile);
 
     EXPECT_EQ(form.edtHTTPPort.Text(), "80");
     EXPECT_EQ(form.edtHttpsPort.Text(), "443");

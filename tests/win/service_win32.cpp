@@ -112,13 +112,22 @@ TEST(ServiceWin32, ProcessWalkFindsThisProcess) {
     EXPECT_EQ(service::ExeNameKey(service::FileNamePart(it->exeName)), service::ExeNameKey(self));
 }
 
-TEST(ServiceWin32, TerminateEndsAProcessAndReportsFailureForAMissingOne) {
-    std::wstring commandLine = L"cmd.exe /c exit";
+namespace {
+
+// A child that stays suspended, so nothing but the code under test can end it.
+bool StartSuspended(std::wstring& commandLine, PROCESS_INFORMATION& pi) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
+    return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                          nullptr, nullptr, &si, &pi);
+}
+
+}  // namespace
+
+TEST(ServiceWin32, TerminateEndsAProcessAndReportsFailureForAMissingOne) {
+    std::wstring commandLine = L"cmd.exe /c exit";
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                               nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(StartSuspended(commandLine, pi));
     service::Win32Processes processes;
     EXPECT_NE(processes.Terminate(pi.dwProcessId, 0), 0);
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 5000), WAIT_OBJECT_0);
@@ -139,11 +148,8 @@ TEST(ServiceWin32, KillProcessByExeNameEndsASuspendedChild) {
     const std::string copy = folder.Path() + "MorvantaKillTest.exe";
     ASSERT_TRUE(CopyFileW((std::wstring(system) + L"\\cmd.exe").c_str(), platform::Widen(copy).c_str(), FALSE));
     std::wstring commandLine = L"\"" + platform::Widen(copy) + L"\" /c exit";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                               nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(StartSuspended(commandLine, pi));
     service::Win32Processes processes;
     EXPECT_NE(service::KillProcessByExeName(processes, "morvantakilltest.EXE"), 0);
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 5000), WAIT_OBJECT_0);
