@@ -7,23 +7,24 @@
 #include <initializer_list>
 
 #include "config/ConfigFile.h"
+#include "config/DBConnections.h"
 #include "config/IniText.h"
 #include "config/TextRules.h"
+#include "forms/GridLook.h"
 #include "platform/Text.h"
 #include "service/ServiceCommands.h"
 #include "service/Win32Services.h"
+#include "ui/Bind.h"
 
 namespace forms {
 
 namespace {
 
-constexpr COLORREF kNavy = RGB(0, 0, 128);
 constexpr COLORREF kGray = RGB(128, 128, 128);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGridBackground = RGB(243, 243, 243);
 
+// The panels' font; their controls take it from them (speed buttons draw their text navy).
 const ui::Font kYaHei12{"微软雅黑", 12};
-const ui::Font kToolbarFont{"微软雅黑", 12, kNavy};
 
 // Relative to the tool's folder, created in this order at every start.
 constexpr const char* kWorkingFolders[] = {
@@ -47,29 +48,17 @@ void LayOutButtonBar(ui::Panel& bar, std::initializer_list<std::pair<ui::SpeedBu
     bar.SetAlign(ui::Align::Top);
     bar.SetHeight(29);
     bar.SetBevel(ui::BevelKind::None);
-    bar.SetFont(kYaHei12);
     int left = 0;
     for (auto [button, width] : buttons) {
-        button->SetFont(kToolbarFont);
         button->SetBounds(left, 0, width, 26);
         left += width;
     }
 }
 
-void LayOutGrid(ui::Grid& grid, std::initializer_list<std::pair<const char*, int>> columns) {
-    grid.SetAlign(ui::Align::Client);
-    grid.SetFont(ui::Font{"iconsfont", 12});
-    grid.SetColor(kGridBackground);
-    grid.SetRowHeight(26);
-    grid.SetTitleHeight(26);
-    grid.SetCols(static_cast<int>(columns.size()));
-    int col = 0;
-    for (auto [title, width] : columns) {
-        grid.Column(col).title = title;
-        grid.Column(col).width = width;
-        ++col;
-    }
-    grid.Invalidate();
+// A grid that fills its page under the button bar, on the design's grey.
+void LayOutPageGrid(ui::Grid& grid, std::initializer_list<std::pair<const char*, int>> columns) {
+    LayOutGrid(grid, columns);
+    grid.SetColor(kGridGrey);
 }
 
 }  // namespace
@@ -109,14 +98,14 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(
         };
         for (const auto& t : toolButtons) {
             t.button.SetCaption(t.caption);
-            t.button.SetFont(kToolbarFont);
             if (&t.button == &btnTestService) place(bvl3, 2);
             place(t.button, t.width);
         }
+        // The strip keeps the toolbar's right edge; the button keeps its margin inside it.
+        pnlCloseMargin.SetWidth(108 + 2);
+        pnlCloseMargin.SetAlign(ui::Align::Right);
         btnClose.SetCaption("关闭");
-        btnClose.SetFont(kToolbarFont);
-        btnClose.SetWidth(108);
-        btnClose.SetAlign(ui::Align::Right);
+        btnClose.SetBounds(1, 1, 108, 32);
     }
 
     // Status panel
@@ -138,59 +127,58 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(
     pnl3.SetBevel(ui::BevelKind::Lowered);
     pnl3.SetFont(kYaHei12);
     pgc1.SetAlign(ui::Align::Client);
-    pgc1.SetFont(kYaHei12);
-    for (ui::TabSheet* page : {&ts1, &ts4, &ts5, &ts2, &ts3, &ts6}) page->SetFont(kYaHei12);
 
     // ts1: server settings
-    lbl2.SetFont(kYaHei12);
     lbl2.SetBounds(39, 17, 154, 16);
     lbl2.SetCaption("端口(默认80，通常不要修改)");
-    edtHTTPPort.SetFont(kYaHei12);
     edtHTTPPort.SetBounds(39, 39, 153, 24);
     edtHTTPPort.SetText("80");
-    lbl1.SetFont(kYaHei12);
     lbl1.SetBounds(200, 17, 37, 16);
     lbl1.SetCaption("HTTPS");
     lbl1.SetVisible(false);
-    edtHttpsPort.SetFont(kYaHei12);
     edtHttpsPort.SetBounds(198, 39, 54, 24);
     edtHttpsPort.SetText("443");
     edtHttpsPort.SetVisible(false);
     lbl3.SetFont(ui::Font{"微软雅黑", 12, CLR_INVALID, true});
     lbl3.SetBounds(259, 17, 72, 16);
     lbl3.SetCaption("消息推送端口");
-    edtWebsocketPort.SetFont(kYaHei12);
     edtWebsocketPort.SetBounds(259, 39, 71, 24);
     edtWebsocketPort.SetText("8888");
-    chkRecordLogs.SetFont(kYaHei12);
     chkRecordLogs.SetBounds(40, 85, 126, 17);
     chkRecordLogs.SetCaption("是否记录日志");
-    chkAutoStart.SetFont(kYaHei12);
     chkAutoStart.SetBounds(160, 85, 182, 17);
     chkAutoStart.SetCaption("服务监控，停止5秒自动启动");
-    btnSaveOptions.SetFont(kYaHei12);
     btnSaveOptions.SetBounds(40, 123, 152, 30);
     btnSaveOptions.SetCaption("保存配置");
     lblWinVer.SetFont(ui::Font{"微软雅黑", 24, kRed});
     lblWinVer.SetBounds(40, 188, 660, 32);
     lblWinVer.SetCaption("lblWinVer");
 
-    // ts4: database connections (the column settings beyond titles and widths belong to the list)
+    // ts4: database connections. Nothing fills the grid here: the plug-in list's first tick
+    // (tmrShowXMSDllListTimer, 100 ms after creation) loads it through LoadDBConnections.
     btnNewDB.SetCaption("增加一行");
     btnDeleteDB.SetCaption("删除");
     btnSave.SetCaption("保存(&S)");
     LayOutButtonBar(pnl6, {{&btnNewDB, 75}, {&btnDeleteDB, 60}, {&btnSave, 75}});
-    LayOutGrid(agdDB, {{"编号", 56}, {"描述说明", 170}, {"类型", 69}, {"服务地址", 150},
-                       {"数据库", 117}, {"用户名", 73}, {"密码", 66}});
+    LayOutPageGrid(agdDB, {{"编号", 56}, {"描述说明", 170}, {"类型", 69}, {"服务地址", 150},
+                           {"数据库", 117}, {"用户名", 73}, {"密码", 66}});
+    agdDB.Column(2).pickList.assign(std::begin(config::kDBTypes), std::end(config::kDBTypes));
+    // The password is masked on screen and in the editor; the stored form is unaffected.
+    agdDB.Column(6).password = true;
+    agdDB.Invalidate();
+    agdDB.SetEditing(true);
+    agdDB.SetRowCommands(true);
 
-    // ts5: plug-ins
+    // ts5: plug-ins. The list is not edited in place; the grid's own row commands stay available.
     btnLoadXMS.SetCaption("加载(&L)");
     btnUnLoadXMS.SetCaption("卸载(&D)");
     btn5.SetCaption("刷新");
     btn4.SetCaption("插件参数配置");
     LayOutButtonBar(pnl8, {{&btnLoadXMS, 75}, {&btnUnLoadXMS, 75}, {&btn5, 60}, {&btn4, 100}});
-    LayOutGrid(agdXMS, {{"dll名称", 250}, {"说明", 450}});
+    LayOutPageGrid(agdXMS, {{"dll名称", 250}, {"说明", 450}});
     agdXMS.SetRows(1);
+    agdXMS.SetEditing(false);
+    agdXMS.SetRowCommands(true);
 
     // ts2 (hidden): URL reservations
     btnAdd.SetCaption("增加");
@@ -216,11 +204,10 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(
     // ts6: other parameters; the value cell holds "2" until the configuration fills it.
     LayOutButtonBar(pnl9, {});
     btnSaveReportImageURL.SetCaption("保存(&S)");
-    btnSaveReportImageURL.SetFont(kToolbarFont);
     btnSaveReportImageURL.SetWidth(75);
     btnSaveReportImageURL.SetHeight(26);
     btnSaveReportImageURL.SetAlign(ui::Align::Right);
-    LayOutGrid(agdOtherPara, {{"参数名称", 250}, {"参数值", 450}});
+    LayOutPageGrid(agdOtherPara, {{"参数名称", 250}, {"参数值", 450}});
     agdOtherPara.Column(1).buttonCells = true;
     agdOtherPara.Invalidate();
     agdOtherPara.SetRows(1);
@@ -232,7 +219,8 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(
         edge->SetHeight(2);
     }
 
-    // The two pages that nothing fills have no tab; the page of the design is the last one.
+    // The two pages that nothing fills have no tab from the start, so creation need not hide them again;
+    // the page of the design is the last one.
     ts2.SetTabVisible(false);
     ts3.SetTabVisible(false);
     pgc1.SetActivePageIndex(5);
@@ -250,9 +238,9 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(
     tmrShowXMSDllList.SetInterval(100);
 
     // Notification-area icon and its menu
-    pmTrayIcon.Add("显示...", [this] { mniTrayIconShowClick(); });
+    pmTrayIcon.Add("显示...", ui::Bind(this, &TfrmServicesControlMain::mniTrayIconShowClick));
     pmTrayIcon.Add("-");
-    pmTrayIcon.Add("退出程序", [this] { mniTrayIconCloseClick(); });
+    pmTrayIcon.Add("退出程序", ui::Bind(this, &TfrmServicesControlMain::mniTrayIconCloseClick));
     trycn1.SetPopupMenu(&pmTrayIcon);
     trycn1.SetVisible(false);
 
@@ -299,17 +287,18 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(
 TfrmServicesControlMain::~TfrmServicesControlMain() = default;
 
 void TfrmServicesControlMain::WireMainEvents() {
-    OnCreate = [this](ui::Control& s) { FormCreate(s); };
-    OnDestroy = [this](ui::Control& s) { FormDestroy(s); };
-    edtHTTPPort.OnKeyPress = [this](ui::Control& s, wchar_t& key) { edtHTTPPortKeyPress(s, key); };
-    lstReservations.OnClick = [this](ui::Control& s) { lstReservationsClick(s); };
-    lstSsl.OnClick = [this](ui::Control& s) { lstSslClick(s); };
-    btnAdd.OnClick = [this](ui::Control& s) { btnAddClick(s); };
-    btnRemove.OnClick = [this](ui::Control& s) { btnRemoveClick(s); };
-    btn1.OnClick = [this](ui::Control& s) { btn1Click(s); };
-    btnAddSSL.OnClick = [this](ui::Control& s) { btnAddSSLClick(s); };
-    btn2.OnClick = [this](ui::Control& s) { btn2Click(s); };
-    btnView.OnClick = [this](ui::Control& s) { btnViewClick(s); };
+    using T = TfrmServicesControlMain;
+    OnCreate = ui::Bind(this, &T::FormCreate);
+    OnDestroy = ui::Bind(this, &T::FormDestroy);
+    edtHTTPPort.OnKeyPress = ui::Bind(this, &T::edtHTTPPortKeyPress);
+    lstReservations.OnClick = ui::Bind(this, &T::lstReservationsClick);
+    lstSsl.OnClick = ui::Bind(this, &T::lstSslClick);
+    btnAdd.OnClick = ui::Bind(this, &T::btnAddClick);
+    btnRemove.OnClick = ui::Bind(this, &T::btnRemoveClick);
+    btn1.OnClick = ui::Bind(this, &T::btn1Click);
+    btnAddSSL.OnClick = ui::Bind(this, &T::btnAddSSLClick);
+    btn2.OnClick = ui::Bind(this, &T::btn2Click);
+    btnView.OnClick = ui::Bind(this, &T::btnViewClick);
 }
 
 void TfrmServicesControlMain::FormCreate(ui::Control&) {
@@ -329,9 +318,6 @@ void TfrmServicesControlMain::FormCreate(ui::Control&) {
     lbl3.SetVisible(webSocketVisible);
     edtWebsocketPort.SetVisible(webSocketVisible);
 
-    ts2.SetTabVisible(false);
-    ts3.SetTabVisible(false);
-
     tmrShowXMSDllList.SetEnabled(true);
 
     auto value = [this](const char* key) {
@@ -347,12 +333,14 @@ void TfrmServicesControlMain::FormCreate(ui::Control&) {
     pgc1.SetActivePageIndex(0);
 }
 
+// Nothing to release: the controls go with the window, and the configuration text is written only by saves.
 void TfrmServicesControlMain::FormDestroy(ui::Control&) {}
 
 void TfrmServicesControlMain::ApplyCaptionRule() {
     const std::string serverExe(service::kServerExe);
     if (auto written = service::FileLastWriteLocal(serverExe)) fServerAge = *written;
-    SetCaption(service::MainCaption(service::GetFileVersionString(serverExe), fServerAge));
+    const std::string separator = env_.timeSeparator ? *env_.timeSeparator : service::TimeSeparator();
+    SetCaption(service::MainCaption(service::GetFileVersionString(serverExe), fServerAge, separator));
 }
 
 void TfrmServicesControlMain::edtHTTPPortKeyPress(ui::Control&, wchar_t& key) {
@@ -360,10 +348,12 @@ void TfrmServicesControlMain::edtHTTPPortKeyPress(ui::Control&, wchar_t& key) {
     if (!digit && key != L'\b') key = 0;
 }
 
+// No control is bound to these two: they select a page for whoever calls them.
 void TfrmServicesControlMain::btnServerParaClick(ui::Control&) { pgc1.SetActivePageIndex(0); }
 
 void TfrmServicesControlMain::btnDBLinkClick(ui::Control&) { pgc1.SetActivePageIndex(1); }
 
+// Empty on purpose: their pages have no tab, so nothing can reach these controls.
 void TfrmServicesControlMain::lstReservationsClick(ui::Control&) {}
 void TfrmServicesControlMain::lstSslClick(ui::Control&) {}
 void TfrmServicesControlMain::btnAddClick(ui::Control&) {}

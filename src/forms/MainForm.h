@@ -6,6 +6,7 @@
 
 #include "platform/Seams.h"
 #include "service/ServerInfo.h"
+#include "service/ServiceState.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
@@ -22,6 +23,8 @@ struct Environment {
     std::string toolFolder;  // the folder of the tool's executable, ending in a backslash
     // The Windows version the window shows and decides the WebSocket port by; empty: ask the system.
     std::optional<service::WindowsVersion> windowsVersion;
+    // The time separator of the caption's date; empty: the user's regional settings.
+    std::optional<std::string> timeSeparator;
 };
 
 // Fixed control ids of the main window, by which outside test drivers find its controls.
@@ -75,7 +78,8 @@ public:
     ui::SpeedButton btnTestService{&pnl2};
     ui::SpeedButton btnShowRunTimeInfo{&pnl2};
     ui::SpeedButton btnLogView{&pnl2};
-    ui::SpeedButton btnClose{&pnl2};
+    ui::Panel pnlCloseMargin{&pnl2};  // right-aligned strip that keeps btnClose's 1-px margin
+    ui::SpeedButton btnClose{&pnlCloseMargin};
     // Status panel
     ui::Panel pnl1{this};
     ui::Bevel bvl4{&pnl1};
@@ -162,9 +166,6 @@ public:
     void btnViewClick(ui::Control& sender);
 
     // ---- Service state, commands, watchdogs, restart request (MainFormService.cpp) ---------------
-    uint32_t GetServiceState(const std::string& machine, const std::string& service);
-    bool IsServiceNotInstalled(const std::string& machine, const std::string& service);
-    bool IsServiceRunning(const std::string& machine, const std::string& service);
     void RefreshServiceStatus();
     void tmr1Timer(ui::Timer& sender);
     void tmr2Timer(ui::Timer& sender);
@@ -228,6 +229,8 @@ private:
 
     // ---- State of MainFormService.cpp ----
     bool startWaitRunning_ = false;  // a start command is waiting for the listening text
+    // The control that a row of the service state's control table sets.
+    ui::Control& StateControlOf(service::StateControl control);
     bool LabelShowsListening() const;
     bool LabelShowsStopped() const;
     void RunStartCommand();  // the start command through btnStart's click event, btnStart as sender

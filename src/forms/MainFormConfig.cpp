@@ -9,6 +9,7 @@
 #include "config/TextRules.h"
 #include "platform/Text.h"
 #include "serverapi/CompanionUrl.h"
+#include "ui/Bind.h"
 
 namespace forms {
 namespace {
@@ -32,26 +33,18 @@ config::DBConnectionRow RowOf(const ui::Grid& grid, int r) {
 }  // namespace
 
 void TfrmServicesControlMain::WireConfigEvents() {
-    btnSaveOptions.OnClick = [this](ui::Control& s) { btnSaveOptionsClick(s); };
-    agdOtherPara.OnButtonClick = [this](ui::Grid& g, int row, int col) { agdOtherParaButtonClick(g, row, col); };
-    btnSaveReportImageURL.OnClick = [this](ui::Control& s) { btnSaveReportImageURLClick(s); };
-    btnSave.OnClick = [this](ui::Control& s) { btnSaveClick(s); };
-    btnNewDB.OnClick = [this](ui::Control& s) { btnNewDBClick(s); };
-    btnDeleteDB.OnClick = [this](ui::Control& s) { btnDeleteDBClick(s); };
-    agdDB.OnKeyPress = [this](ui::Control& s, wchar_t& key) { agdDBKeyPress(s, key); };
+    using T = TfrmServicesControlMain;
+    btnSaveOptions.OnClick = ui::Bind(this, &T::btnSaveOptionsClick);
+    agdOtherPara.OnButtonClick = ui::Bind(this, &T::agdOtherParaButtonClick);
+    btnSaveReportImageURL.OnClick = ui::Bind(this, &T::btnSaveReportImageURLClick);
+    btnSave.OnClick = ui::Bind(this, &T::btnSaveClick);
+    btnNewDB.OnClick = ui::Bind(this, &T::btnNewDBClick);
+    btnDeleteDB.OnClick = ui::Bind(this, &T::btnDeleteDBClick);
+    agdDB.OnKeyPress = ui::Bind(this, &T::agdDBKeyPress);
     // A row removed with the grid's own delete command goes at the next save too, as with "删除".
     agdDB.OnRowDeleting = [this](ui::Grid& g, int row) {
         deletedDBNumbers_.push_back(g.Cell(row, kDBNumberCol));
     };
-
-    // Titles and widths come with the layout; what the page itself relies on is set here.
-    if (agdDB.Cols() < kDBColumns) agdDB.SetCols(kDBColumns);
-    agdDB.Column(kDBTypeCol).pickList.assign(std::begin(config::kDBTypes), std::end(config::kDBTypes));
-    // Masked on screen and in the editor; the stored form is unaffected.
-    agdDB.Column(kDBPasswordCol).password = true;
-    agdDB.Invalidate();
-    agdDB.SetEditing(true);
-    agdDB.SetRowCommands(true);
 }
 
 bool TfrmServicesControlMain::WriteConfigBack() {

@@ -6,6 +6,7 @@
 #include "serverapi/CompanionUrl.h"
 #include "service/Plugins.h"
 #include "service/Win32Services.h"
+#include "ui/Bind.h"
 
 namespace forms {
 namespace {
@@ -18,20 +19,20 @@ std::string FileNameOf(const std::string& path) {
 }  // namespace
 
 void TfrmServicesControlMain::WirePluginEvents() {
-    tmrShowXMSDllList.OnTimer = [this](ui::Timer& t) { tmrShowXMSDllListTimer(t); };
-    btn5.OnClick = [this](ui::Control& s) { btn5Click(s); };
-    btnLoadXMS.OnClick = [this](ui::Control& s) { btnLoadXMSClick(s); };
-    btnUnLoadXMS.OnClick = [this](ui::Control& s) { btnUnLoadXMSClick(s); };
-    btn4.OnClick = [this](ui::Control& s) { btn4Click(s); };
-    // The list is not edited in place; the grid's own row commands stay available.
-    agdXMS.SetEditing(false);
-    agdXMS.SetRowCommands(true);
+    using T = TfrmServicesControlMain;
+    tmrShowXMSDllList.OnTimer = ui::Bind(this, &T::tmrShowXMSDllListTimer);
+    btn5.OnClick = ui::Bind(this, &T::btn5Click);
+    btnLoadXMS.OnClick = ui::Bind(this, &T::btnLoadXMSClick);
+    btnUnLoadXMS.OnClick = ui::Bind(this, &T::btnUnLoadXMSClick);
+    btn4.OnClick = ui::Bind(this, &T::btn4Click);
 }
 
 void TfrmServicesControlMain::tmrShowXMSDllListTimer(ui::Timer&) {
     // Off first: one fill per enabling, and a failed fill waits for "刷新".
     tmrShowXMSDllList.SetEnabled(false);
     ui::UpdateBracket bracket(agdXMS);
+    // The database-connection grid is filled here, not at creation: the first fill of this list is
+    // also the first load of agdDB, and every "刷新" reloads it (dropping its unsaved edits).
     LoadDBConnections();
 
     std::vector<std::string> files = service::ListDllFiles(env_.toolFolder);

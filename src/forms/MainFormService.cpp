@@ -1,10 +1,13 @@
 // Service state, service commands, watchdogs and the restart request of the main window.
 #include "forms/MainForm.h"
 
+#include <stdexcept>
+
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "service/ServiceCommands.h"
 #include "service/ServiceState.h"
+#include "ui/Bind.h"
 
 namespace forms {
 
@@ -34,19 +37,32 @@ private:
     ui::Timer& timer_;
 };
 
-const std::string kServiceName(service::kServiceName);
+// Sets a state the control does not have yet; an equal value touches no window.
+void Apply(ui::Control& control, service::StateProperty property, bool on) {
+    if (property == service::StateProperty::Visible) {
+        if (control.Visible() != on) control.SetVisible(on);
+    } else if (control.Enabled() != on) {
+        control.SetEnabled(on);
+    }
+}
+
+template <class Captioned>
+void ApplyCaption(Captioned& control, const std::string& caption) {
+    if (control.Caption() != caption) control.SetCaption(caption);
+}
 
 }  // namespace
 
 void TfrmServicesControlMain::WireServiceEvents() {
-    tmr1.OnTimer = [this](ui::Timer& sender) { tmr1Timer(sender); };
-    tmr2.OnTimer = [this](ui::Timer& sender) { tmr2Timer(sender); };
-    tmr3.OnTimer = [this](ui::Timer& sender) { tmr3Timer(sender); };
-    tmrAutoStart.OnTimer = [this](ui::Timer& sender) { tmrAutoStartTimer(sender); };
-    btnInstall.OnClick = [this](ui::Control& sender) { btnInstallClick(sender); };
-    btnUninstall.OnClick = [this](ui::Control& sender) { btnUninstallClick(sender); };
-    btnStart.OnClick = [this](ui::Control& sender) { btnStartClick(sender); };
-    btnStop.OnClick = [this](ui::Control& sender) { btnStopClick(sender); };
+    using T = TfrmServicesControlMain;
+    tmr1.OnTimer = ui::Bind(this, &T::tmr1Timer);
+    tmr2.OnTimer = ui::Bind(this, &T::tmr2Timer);
+    tmr3.OnTimer = ui::Bind(this, &T::tmr3Timer);
+    tmrAutoStart.OnTimer = ui::Bind(this, &T::tmrAutoStartTimer);
+    btnInstall.OnClick = ui::Bind(this, &T::btnInstallClick);
+    btnUninstall.OnClick = ui::Bind(this, &T::btnUninstallClick);
+    btnStart.OnClick = ui::Bind(this, &T::btnStartClick);
+    btnStop.OnClick = ui::Bind(this, &T::btnStopClick);
 
     // Other parts of the window may hook messages too: keep whatever hook is already there.
     OnMessage = [this, previous = std::move(OnMessage)](UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -61,44 +77,36 @@ void TfrmServicesControlMain::WireServiceEvents() {
 
 // ---- Service state -------------------------------------------------------------------------------
 
-uint32_t TfrmServicesControlMain::GetServiceState(const std::string& machine, const std::string& service) {
-    return service::GetServiceState(*env_.serviceManager, machine, service);
-}
-
-bool TfrmServicesControlMain::IsServiceNotInstalled(const std::string& machine, const std::string& service) {
-    return GetServiceState(machine, service) == 0;
-}
-
-bool TfrmServicesControlMain::IsServiceRunning(const std::string& machine, const std::string& service) {
-    return GetServiceState(machine, service) == 4;
+ui::Control& TfrmServicesControlMain::StateControlOf(service::StateControl control) {
+    using C = service::StateControl;
+    switch (control) {
+    case C::edtHTTPPort: return edtHTTPPort;
+    case C::edtHttpsPort: return edtHttpsPort;
+    case C::edtWebsocketPort: return edtWebsocketPort;
+    case C::chkRecordLogs: return chkRecordLogs;
+    case C::chkAutoStart: return chkAutoStart;
+    case C::btnSaveOptions: return btnSaveOptions;
+    case C::btnInstall: return btnInstall;
+    case C::btnUninstall: return btnUninstall;
+    case C::btnStart: return btnStart;
+    case C::btnStop: return btnStop;
+    case C::btnTestService: return btnTestService;
+    case C::btnLoadXMS: return btnLoadXMS;
+    case C::btnUnLoadXMS: return btnUnLoadXMS;
+    case C::btnShowRunTimeInfo: return btnShowRunTimeInfo;
+    }
+    throw std::logic_error("control table row without a control");
 }
 
 void TfrmServicesControlMain::RefreshServiceStatus() {
-    service::DisplayedState state = service::DisplayedState::Stopped;
-    if (IsServiceNotInstalled("", kServiceName)) {
-        state = service::DisplayedState::NotInstalled;
-    } else if (IsServiceRunning("", kServiceName)) {
-        state = service::DisplayedState::Listening;
+    const service::DisplayedState state = service::QueryDisplayedState(*env_.serviceManager);
+    // Every row at every run, whether or not the state changed (a command may have disabled its
+    // button); only a value that differs reaches the window, so an idle refresh repaints nothing.
+    for (const service::ControlRow& row : service::kControlTable) {
+        Apply(StateControlOf(row.control), row.property, row.In(state));
     }
-
-    // Every row at every run, whether or not the state changed: a command may have disabled a button.
-    const service::ControlStates& column = service::ControlStatesFor(state);
-    edtHTTPPort.SetEnabled(column.edtHTTPPortEnabled);
-    edtHttpsPort.SetEnabled(column.edtHttpsPortEnabled);
-    edtWebsocketPort.SetEnabled(column.edtWebsocketPortEnabled);
-    chkRecordLogs.SetEnabled(column.chkRecordLogsEnabled);
-    chkAutoStart.SetEnabled(column.chkAutoStartEnabled);
-    btnSaveOptions.SetEnabled(column.btnSaveOptionsEnabled);
-    btnInstall.SetEnabled(column.btnInstallEnabled);
-    btnUninstall.SetEnabled(column.btnUninstallEnabled);
-    btnStart.SetEnabled(column.btnStartEnabled);
-    btnStop.SetEnabled(column.btnStopEnabled);
-    btnTestService.SetEnabled(column.btnTestServiceEnabled);
-    lblTips.SetCaption(service::StatusText(state, edtHTTPPort.Text()));
-    btnClose.SetCaption(std::string(column.closeCaption));
-    btnLoadXMS.SetEnabled(column.btnLoadXMSEnabled);
-    btnUnLoadXMS.SetEnabled(column.btnUnLoadXMSEnabled);
-    btnShowRunTimeInfo.SetVisible(column.btnShowRunTimeInfoVisible);
+    ApplyCaption(lblTips, service::StatusText(state, edtHTTPPort.Text()));
+    ApplyCaption(btnClose, std::string(service::CloseCaption(state)));
 }
 
 void TfrmServicesControlMain::tmr1Timer(ui::Timer&) {
@@ -106,8 +114,10 @@ void TfrmServicesControlMain::tmr1Timer(ui::Timer&) {
 }
 
 void TfrmServicesControlMain::tmr2Timer(ui::Timer&) {
-    const service::LabelStep step = service::StepStatusLabel(lblTips.Left(), tmr2.Tag(), LabelShowsListening());
-    lblTips.SetLeft(step.left);
+    const int left = lblTips.Left();
+    const service::LabelStep step = service::StepStatusLabel(left, tmr2.Tag(), LabelShowsListening());
+    // A label resting at 8 is not moved again: an idle tick touches no window.
+    if (step.left != left) lblTips.SetLeft(step.left);
     tmr2.SetTag(step.tag);
 }
 

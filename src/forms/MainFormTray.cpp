@@ -8,6 +8,7 @@
 #include "serverapi/CompanionUrl.h"
 #include "service/ServiceCommands.h"
 #include "service/ServiceState.h"
+#include "ui/Bind.h"
 
 namespace forms {
 
@@ -32,11 +33,12 @@ std::string QuotedParameter(const std::string& path) {
 }  // namespace
 
 void TfrmServicesControlMain::WireTrayEvents() {
-    btnClose.OnClick = [this](ui::Control& s) { btnCloseClick(s); };
-    trycn1.OnDblClick = [this] { mniTrayIconShowClick(); };
-    btnTestService.OnClick = [this](ui::Control& s) { btnTestServiceClick(s); };
-    btnShowRunTimeInfo.OnClick = [this](ui::Control& s) { btnShowRunTimeInfoClick(s); };
-    btnLogView.OnClick = [this](ui::Control& s) { btnLogViewClick(s); };
+    using T = TfrmServicesControlMain;
+    btnClose.OnClick = ui::Bind(this, &T::btnCloseClick);
+    trycn1.OnDblClick = ui::Bind(this, &T::mniTrayIconShowClick);
+    btnTestService.OnClick = ui::Bind(this, &T::btnTestServiceClick);
+    btnShowRunTimeInfo.OnClick = ui::Bind(this, &T::btnShowRunTimeInfoClick);
+    btnLogView.OnClick = ui::Bind(this, &T::btnLogViewClick);
 }
 
 void TfrmServicesControlMain::btnCloseClick(ui::Control&) {

@@ -5,8 +5,10 @@
 
 #include "config/ConfigFile.h"
 #include "config/TextRules.h"
+#include "forms/GridLook.h"
 #include "service/Win32Services.h"
 #include "ui/Application.h"
+#include "ui/Bind.h"
 
 namespace forms {
 
@@ -16,7 +18,6 @@ namespace {
 
 constexpr char kCaption[] = "插件参数设置";
 constexpr char kSection[] = "Config";
-constexpr COLORREF kGridGrey = RGB(243, 243, 243);
 
 }  // namespace
 
@@ -37,24 +38,11 @@ TfrmPluginPara::TfrmPluginPara() {
     btnSavePara.SetBounds(319, 6, 88, 29);
     btnSavePara.SetCaption("保存(&S)");
 
-    agd1.SetAlign(ui::Align::Client);
-    ui::Font cellFont;
-    cellFont.name = "iconsfont";
-    cellFont.height = 12;
-    agd1.SetFont(cellFont);
-    agd1.SetRowHeight(26);
-    agd1.SetTitleHeight(26);
+    LayOutGrid(agd1, {{"参数名称", 200}, {"参数值", 200}});
     agd1.SetGridColor(kGridGrey);
-    agd1.SetCols(2);
-    ui::GridColumn& names = agd1.Column(0);
-    names.title = "参数名称";
-    names.width = 200;
-    names.readOnly = true;
-    names.color = kGridGrey;
-    ui::GridColumn& values = agd1.Column(1);
-    values.title = "参数值";
-    values.width = 200;
-    values.color = RGB(255, 255, 255);
+    agd1.Column(0).readOnly = true;
+    agd1.Column(0).color = kGridGrey;
+    agd1.Column(1).color = RGB(255, 255, 255);
     agd1.Invalidate();
     agd1.SetEditing(true);
     agd1.SetRowCommands(true);
@@ -64,8 +52,8 @@ TfrmPluginPara::TfrmPluginPara() {
     agd1.SetCell(0, 1, "2");
     Realign();
 
-    OnShow = [this](ui::Control& s) { FormShow(s); };
-    btnSavePara.OnClick = [this](ui::Control& s) { btnSaveParaClick(s); };
+    OnShow = ui::Bind(this, &TfrmPluginPara::FormShow);
+    btnSavePara.OnClick = ui::Bind(this, &TfrmPluginPara::btnSaveParaClick);
 }
 
 void TfrmPluginPara::FormShow(ui::Control&) {

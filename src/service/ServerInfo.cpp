@@ -41,18 +41,27 @@ std::string WindowsName(const WindowsVersion& v) {
 
 }  // namespace
 
-std::string FormatDateTime(const LocalDateTime& t) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second);
-    return buffer;
+std::string FormatDateTime(const LocalDateTime& t, std::string_view timeSeparator) {
+    auto twoDigits = [](int v) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%02d", v);
+        return std::string(buffer);
+    };
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d ", t.year, t.month, t.day);
+    std::string text = date + twoDigits(t.hour);
+    text += timeSeparator;
+    text += twoDigits(t.minute);
+    text += timeSeparator;
+    text += twoDigits(t.second);
+    return text;
 }
 
-std::string MainCaption(std::string_view fileVersion, const LocalDateTime& serverAge) {
+std::string MainCaption(std::string_view fileVersion, const LocalDateTime& serverAge, std::string_view timeSeparator) {
     std::string caption(kCaptionPrefix);
     caption += fileVersion;
     caption += " (";
-    caption += FormatDateTime(serverAge);
+    caption += FormatDateTime(serverAge, timeSeparator);
     caption += ")";
     return caption;
 }

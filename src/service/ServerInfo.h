@@ -19,10 +19,10 @@ struct LocalDateTime {
 
 inline constexpr std::string_view kCaptionPrefix = "Orvanta Services Controler 服务版本：V";
 
-// "yyyy-mm-dd hh:mm:ss".
-std::string FormatDateTime(const LocalDateTime& t);
+// "yyyy-mm-dd hh:mm:ss", with the regional time separator in place of each ":".
+std::string FormatDateTime(const LocalDateTime& t, std::string_view timeSeparator);
 // The window caption: prefix + version + " (" + date-time + ")".
-std::string MainCaption(std::string_view fileVersion, const LocalDateTime& serverAge);
+std::string MainCaption(std::string_view fileVersion, const LocalDateTime& serverAge, std::string_view timeSeparator);
 
 // The version the system reports to this process (GetVersionExW; the manifest decides 8.1 and later).
 struct WindowsVersion {

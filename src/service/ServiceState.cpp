@@ -6,36 +6,6 @@
 
 namespace service {
 
-namespace {
-
-// Columns of the control table: not installed, listening, stopped.
-constexpr ControlStates kNotInstalledColumn{
-    true, true, true, true, true, true,  // settings editable
-    true, false, false, false, false,    // install only
-    kCloseCaptionIdle,
-    false, false, false,
-};
-constexpr ControlStates kListeningColumn{
-    false, false, false, false, false, false,  // settings locked while the server runs
-    false, false, false, true, true,           // stop and test
-    kCloseCaptionListening,
-    true, true, true,
-};
-constexpr ControlStates kStoppedColumn{
-    true, true, true, true, true, true,
-    false, true, true, false, false,  // uninstall and start
-    kCloseCaptionIdle,
-    false, false, false,
-};
-
-}  // namespace
-
-DisplayedState DisplayedStateOf(uint32_t rawState) {
-    if (rawState == 0) return DisplayedState::NotInstalled;
-    if (rawState == 4) return DisplayedState::Listening;
-    return DisplayedState::Stopped;
-}
-
 std::string ListeningText(std::string_view portText) {
     std::string text(kListeningPrefix);
     text += portText;
@@ -52,7 +22,7 @@ std::string StatusText(DisplayedState state, std::string_view portText) {
 }
 
 std::string_view CloseCaption(DisplayedState state) {
-    return ControlStatesFor(state).closeCaption;
+    return state == DisplayedState::Listening ? kCloseCaptionListening : kCloseCaptionIdle;
 }
 
 uint32_t GetServiceState(platform::ServiceManager& scm, const std::string& machine, const std::string& serviceName) {
@@ -72,15 +42,6 @@ DisplayedState QueryDisplayedState(platform::ServiceManager& scm) {
     if (IsServiceNotInstalled(scm, "", name)) return DisplayedState::NotInstalled;
     if (IsServiceRunning(scm, "", name)) return DisplayedState::Listening;
     return DisplayedState::Stopped;
-}
-
-const ControlStates& ControlStatesFor(DisplayedState state) {
-    switch (state) {
-    case DisplayedState::NotInstalled: return kNotInstalledColumn;
-    case DisplayedState::Listening: return kListeningColumn;
-    case DisplayedState::Stopped: break;
-    }
-    return kStoppedColumn;
 }
 
 LabelStep StepStatusLabel(int left, intptr_t tag, bool isListening) {

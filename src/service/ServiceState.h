@@ -21,13 +21,11 @@ inline constexpr std::string_view kCloseCaptionListening = "服务后台运行 �
 
 enum class DisplayedState { NotInstalled, Listening, Stopped };
 
-// Raw SCM state -> displayed state: 0 not installed, 4 listening, anything else stopped.
-DisplayedState DisplayedStateOf(uint32_t rawState);
-
 // The listening text for the port box's current text (built anew at every refresh and comparison).
 std::string ListeningText(std::string_view portText);
 // The caption of lblTips for a state; the port text matters only when listening.
 std::string StatusText(DisplayedState state, std::string_view portText);
+// The caption of btnClose for a state.
 std::string_view CloseCaption(DisplayedState state);
 
 // The raw state of `serviceName` on `machine` (empty: local), 0 on any failure.
@@ -38,26 +36,60 @@ bool IsServiceRunning(platform::ServiceManager& scm, const std::string& machine,
 // second, fresh query decides between listening and stopped (one query when not installed, two otherwise).
 DisplayedState QueryDisplayedState(platform::ServiceManager& scm);
 
-// One column of the control table: what the refresh applies, in this row order, for a displayed state.
-// lblTips's caption comes from StatusText (it needs the port text); btnClose's from closeCaption.
-struct ControlStates {
-    bool edtHTTPPortEnabled;
-    bool edtHttpsPortEnabled;
-    bool edtWebsocketPortEnabled;
-    bool chkRecordLogsEnabled;
-    bool chkAutoStartEnabled;
-    bool btnSaveOptionsEnabled;
-    bool btnInstallEnabled;
-    bool btnUninstallEnabled;
-    bool btnStartEnabled;
-    bool btnStopEnabled;
-    bool btnTestServiceEnabled;
-    std::string_view closeCaption;
-    bool btnLoadXMSEnabled;
-    bool btnUnLoadXMSEnabled;
-    bool btnShowRunTimeInfoVisible;
+// The controls whose enabled state or visibility follows the displayed state, named as the window
+// names them. The captions of lblTips and btnClose are StatusText and CloseCaption.
+enum class StateControl {
+    edtHTTPPort,
+    edtHttpsPort,
+    edtWebsocketPort,
+    chkRecordLogs,
+    chkAutoStart,
+    btnSaveOptions,
+    btnInstall,
+    btnUninstall,
+    btnStart,
+    btnStop,
+    btnTestService,
+    btnLoadXMS,
+    btnUnLoadXMS,
+    btnShowRunTimeInfo,
 };
-const ControlStates& ControlStatesFor(DisplayedState state);
+enum class StateProperty { Enabled, Visible };
+
+// One row of the control table: the control, what is set, and its value in each displayed state.
+struct ControlRow {
+    StateControl control;
+    StateProperty property;
+    bool notInstalled;
+    bool listening;
+    bool stopped;
+    constexpr bool In(DisplayedState state) const {
+        switch (state) {
+        case DisplayedState::NotInstalled: return notInstalled;
+        case DisplayedState::Listening: return listening;
+        case DisplayedState::Stopped: break;
+        }
+        return stopped;
+    }
+};
+
+// The control table, in the order the refresh applies it (true: enabled or shown).
+inline constexpr ControlRow kControlTable[] = {
+    {StateControl::edtHTTPPort, StateProperty::Enabled, true, false, true},
+    {StateControl::edtHttpsPort, StateProperty::Enabled, true, false, true},
+    {StateControl::edtWebsocketPort, StateProperty::Enabled, true, false, true},
+    {StateControl::chkRecordLogs, StateProperty::Enabled, true, false, true},
+    {StateControl::chkAutoStart, StateProperty::Enabled, true, false, true},
+    {StateControl::btnSaveOptions, StateProperty::Enabled, true, false, true},
+    {StateControl::btnInstall, StateProperty::Enabled, true, false, false},
+    {StateControl::btnUninstall, StateProperty::Enabled, false, false, true},
+    {StateControl::btnStart, StateProperty::Enabled, false, false, true},
+    {StateControl::btnStop, StateProperty::Enabled, false, true, false},
+    {StateControl::btnTestService, StateProperty::Enabled, false, true, false},
+    {StateControl::btnLoadXMS, StateProperty::Enabled, false, true, false},
+    {StateControl::btnUnLoadXMS, StateProperty::Enabled, false, true, false},
+    {StateControl::btnShowRunTimeInfo, StateProperty::Visible, false, true, false},
+};
 
 // tmr2Timer's step. `left` is lblTips.Left, `tag` is tmr2.Tag (0 right, anything else left);
 // `isListening` is whether lblTips shows exactly the listening text of the port box now.

@@ -1,4 +1,4 @@
-// Version resources, file dates, the Windows version, the tool's folder and the plug-in files of a
+// Version resources, file dates, the regional time separator, the Windows version, the tool's folder and the plug-in files of a
 // folder, read through Win32.
 #include <windows.h>
 #include <winver.h>
@@ -63,6 +63,12 @@ std::optional<LocalDateTime> FileLastWriteLocal(const std::string& path) {
     if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc)) return std::nullopt;
     if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return std::nullopt;
     return LocalDateTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+std::string TimeSeparator() {
+    wchar_t separator[8] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIME, separator, 8) <= 1) return ":";
+    return platform::Narrow(separator);
 }
 
 WindowsVersion QueryWindowsVersion() {

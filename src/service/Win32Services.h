@@ -48,6 +48,8 @@ Services& Win32Services();
 std::string GetFileVersionString(const std::string& path);
 // The file's last-write time in local time; nullopt when it cannot be read.
 std::optional<LocalDateTime> FileLastWriteLocal(const std::string& path);
+// The time separator of the user's regional settings (LOCALE_STIME); ":" when the system gives none.
+std::string TimeSeparator();
 
 // What GetVersionExW reports to this process, and the text composed from it.
 WindowsVersion QueryWindowsVersion();

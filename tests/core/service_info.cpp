@@ -28,7 +28,12 @@ TEST(ServerInfo, Caption) {
         {"65535.0.10.200", {1999, 12, 31, 23, 59, 59},
          "Orvanta Services Controler 服务版本：V65535.0.10.200 (1999-12-31 23:59:59)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(service::MainCaption(c.version, c.age), c.caption);
+    for (const auto& c : cases) EXPECT_EQ(service::MainCaption(c.version, c.age, ":"), c.caption);
+    // The time's separator is the regional one, whatever its length; the date keeps its hyphens.
+    EXPECT_EQ(service::MainCaption("1.2.3.4", {2024, 3, 9, 7, 5, 4}, "."),
+              "Orvanta Services Controler 服务版本：V1.2.3.4 (2024-03-09 07.05.04)");
+    EXPECT_EQ(service::MainCaption("1.2.3.4", {2024, 3, 9, 17, 5, 4}, " h "),
+              "Orvanta Services Controler 服务版本：V1.2.3.4 (2024-03-09 17 h 05 h 04)");
     // The colon after 服务版本 is the full-width U+FF1A.
     EXPECT_NE(std::string(service::kCaptionPrefix).find("\xEF\xBC\x9AV"), std::string::npos);
 }

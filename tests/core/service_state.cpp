@@ -36,19 +36,6 @@ size_t CodePoints(std::string_view utf8) {
 
 }  // namespace
 
-TEST(ServiceState, RawStateToDisplayedState) {
-    const struct {
-        uint32_t raw;
-        DisplayedState shown;
-    } cases[] = {
-        {0, DisplayedState::NotInstalled}, {1, DisplayedState::Stopped},   {2, DisplayedState::Stopped},
-        {3, DisplayedState::Stopped},      {4, DisplayedState::Listening}, {5, DisplayedState::Stopped},
-        {6, DisplayedState::Stopped},      {7, DisplayedState::Stopped},   {8, DisplayedState::Stopped},
-        {0xFFFFFFFFu, DisplayedState::Stopped},
-    };
-    for (const auto& c : cases) EXPECT_EQ(service::DisplayedStateOf(c.raw), c.shown) << c.raw;
-}
-
 TEST(ServiceState, TextsCharacterForCharacter) {
     EXPECT_EQ(service::kNotInstalledText, "服务未安装\xEF\xBC\x8C请安装服务");
     EXPECT_EQ(service::kStoppedText, "服务已安装\xEF\xBC\x8C但未启动");
@@ -67,35 +54,30 @@ TEST(ServiceState, TextsCharacterForCharacter) {
 }
 
 TEST(ServiceState, ControlTable) {
-    // Columns: not installed, listening, stopped ('y' enabled/shown, 'n' disabled/hidden).
-    using S = service::ControlStates;
+    // Columns: not installed, listening, stopped ('y' enabled/shown, 'n' disabled/hidden), in the
+    // order the refresh applies them.
+    using C = service::StateControl;
+    using P = service::StateProperty;
     const struct {
-        const char* control;
-        bool S::*flag;
+        C control;
+        P property;
         const char* column;
     } rows[] = {
-        {"edtHTTPPort", &S::edtHTTPPortEnabled, "yny"},
-        {"edtHttpsPort", &S::edtHttpsPortEnabled, "yny"},
-        {"edtWebsocketPort", &S::edtWebsocketPortEnabled, "yny"},
-        {"chkRecordLogs", &S::chkRecordLogsEnabled, "yny"},
-        {"chkAutoStart", &S::chkAutoStartEnabled, "yny"},
-        {"btnSaveOptions", &S::btnSaveOptionsEnabled, "yny"},
-        {"btnInstall", &S::btnInstallEnabled, "ynn"},
-        {"btnUninstall", &S::btnUninstallEnabled, "nny"},
-        {"btnStart", &S::btnStartEnabled, "nny"},
-        {"btnStop", &S::btnStopEnabled, "nyn"},
-        {"btnTestService", &S::btnTestServiceEnabled, "nyn"},
-        {"btnLoadXMS", &S::btnLoadXMSEnabled, "nyn"},
-        {"btnUnLoadXMS", &S::btnUnLoadXMSEnabled, "nyn"},
-        {"btnShowRunTimeInfo", &S::btnShowRunTimeInfoVisible, "nyn"},
+        {C::edtHTTPPort, P::Enabled, "yny"},    {C::edtHttpsPort, P::Enabled, "yny"},
+        {C::edtWebsocketPort, P::Enabled, "yny"}, {C::chkRecordLogs, P::Enabled, "yny"},
+        {C::chkAutoStart, P::Enabled, "yny"},   {C::btnSaveOptions, P::Enabled, "yny"},
+        {C::btnInstall, P::Enabled, "ynn"},     {C::btnUninstall, P::Enabled, "nny"},
+        {C::btnStart, P::Enabled, "nny"},       {C::btnStop, P::Enabled, "nyn"},
+        {C::btnTestService, P::Enabled, "nyn"}, {C::btnLoadXMS, P::Enabled, "nyn"},
+        {C::btnUnLoadXMS, P::Enabled, "nyn"},   {C::btnShowRunTimeInfo, P::Visible, "nyn"},
     };
     const DisplayedState states[] = {DisplayedState::NotInstalled, DisplayedState::Listening, DisplayedState::Stopped};
-    const std::string_view closeCaptions[] = {service::kCloseCaptionIdle, service::kCloseCaptionListening,
-                                              service::kCloseCaptionIdle};
-    for (int s = 0; s < 3; ++s) {
-        const S& column = service::ControlStatesFor(states[s]);
-        for (const auto& row : rows) EXPECT_EQ(column.*row.flag, row.column[s] == 'y') << row.control << " state " << s;
-        EXPECT_EQ(column.closeCaption, closeCaptions[s]) << "state " << s;
+    ASSERT_EQ(std::size(service::kControlTable), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const service::ControlRow& row = service::kControlTable[i];
+        EXPECT_EQ(row.control, rows[i].control) << "row " << i;
+        EXPECT_EQ(row.property, rows[i].property) << "row " << i;
+        for (int s = 0; s < 3; ++s) EXPECT_EQ(row.In(states[s]), rows[i].column[s] == 'y') << "row " << i << " state " << s;
     }
 }
 
@@ -105,16 +87,24 @@ TEST(ServiceState, RefreshQueriesOnceWhenNotInstalledAndLetsTheSecondAnswerDecid
         DisplayedState shown;
         size_t queries;
     } cases[] = {
-        {{0}, DisplayedState::NotInstalled, 1},
-        {{4, 4}, DisplayedState::Listening, 2},
+        {{0}, DisplayedState::NotInstalled, 1},  // no answer
+        {{4, 4}, DisplayedState::Listening, 2},  // running
+        // Every other state, pending and paused ones included, and values Windows never reports.
         {{1, 1}, DisplayedState::Stopped, 2},
+        {{2, 2}, DisplayedState::Stopped, 2},
+        {{3, 3}, DisplayedState::Stopped, 2},
+        {{5, 5}, DisplayedState::Stopped, 2},
+        {{6, 6}, DisplayedState::Stopped, 2},
+        {{7, 7}, DisplayedState::Stopped, 2},
+        {{8, 8}, DisplayedState::Stopped, 2},
+        {{0xFFFFFFFFu, 0xFFFFFFFFu}, DisplayedState::Stopped, 2},
         {{4, 1}, DisplayedState::Stopped, 2},    // stopped between the two queries
         {{2, 4}, DisplayedState::Listening, 2},  // came up between the two queries
         {{4, 0}, DisplayedState::Stopped, 2},    // removed between the two: not running is all that counts
     };
     for (const auto& c : cases) {
         ScriptedServiceManager scm(c.answers);
-        EXPECT_EQ(service::QueryDisplayedState(scm), c.shown);
+        EXPECT_EQ(service::QueryDisplayedState(scm), c.shown) << c.answers.front();
         ASSERT_EQ(scm.queries.size(), c.queries);
         for (const auto& q : scm.queries) EXPECT_EQ(q, "|_MorvantaServices");
     }

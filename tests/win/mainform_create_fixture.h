@@ -48,6 +48,7 @@ protected:
     forms::TfrmServicesControlMain& CreateMainForm() {
         forms::Environment env = fakes.Make(toolFolder);
         env.windowsVersion = windowsVersion;
+        env.timeSeparator = timeSeparator;
         return *ui::Application::Instance().CreateForm<forms::TfrmServicesControlMain>(env);
     }
 
@@ -59,6 +60,7 @@ protected:
     std::string toolFolder;     // ends in a backslash
     std::string currentFolder;  // ends in a backslash
     std::optional<service::WindowsVersion> windowsVersion;
+    std::optional<std::string> timeSeparator;  // empty: the regional settings of the test's prefix
     testing_support::FakeEnvironment fakes;
     testing_support::FakeDialogs dialogs;
 

@@ -198,6 +198,15 @@ TEST_F(MainFormTest, CaptionShowsServerVersionAndFileDate) {
     }
 }
 
+TEST_F(MainFormTest, CaptionTimeUsesTheRegionalTimeSeparator) {
+    const std::string server = currentFolder + "MorvantaServer.exe";
+    CopyInto(FixtureFile(testing_support::kServerExe), server);
+    SetLocalWriteTime(server, {2021, 3, 4, 5, 6, 7});
+    timeSeparator = ".";
+    auto& form = CreateMainForm();
+    EXPECT_EQ(form.Caption(), "Orvanta Services Controler 服务版本：V2.5.7.1 (2021-03-04 05.06.07)");
+}
+
 TEST_F(MainFormTest, CaptionRuleKeepsTheLastDateWhenTheExecutableGoes) {
     const std::string server = currentFolder + "MorvantaServer.exe";
     CopyInto(FixtureFile(testing_support::kServerExe), server);

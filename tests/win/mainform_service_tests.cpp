@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mainform_create_fixture.h"
+#include "support/Windows.h"
 
 namespace mainform_test {
 namespace {
@@ -33,6 +34,44 @@ public:
         if (answers.size() > 1) answers.pop_front();
         return state;
     }
+};
+
+// Records the messages that change a window while they reach the windows of this thread.
+class WindowWrites {
+public:
+    WindowWrites() {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &WindowWrites::Proc, nullptr, GetCurrentThreadId());
+    }
+    ~WindowWrites() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    WindowWrites(const WindowWrites&) = delete;
+    WindowWrites& operator=(const WindowWrites&) = delete;
+    bool Hooked() const { return hook_ != nullptr; }
+
+    std::vector<std::string> seen;  // "<message> to <window class>"
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+        if (code == HC_ACTION && current_) {
+            const char* name = nullptr;
+            switch (m->message) {
+            case WM_SETTEXT: name = "WM_SETTEXT"; break;
+            case WM_ENABLE: name = "WM_ENABLE"; break;
+            case WM_SHOWWINDOW: name = "WM_SHOWWINDOW"; break;
+            case WM_WINDOWPOSCHANGING: name = "WM_WINDOWPOSCHANGING"; break;
+            case WM_STYLECHANGING: name = "WM_STYLECHANGING"; break;
+            default: break;
+            }
+            if (name) current_->seen.push_back(std::string(name) + " to " + testing_support::ClassName(m->hwnd));
+        }
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    static inline WindowWrites* current_ = nullptr;
+    HHOOK hook_ = nullptr;
 };
 
 class ServiceFormTest : public MainFormTest {
@@ -184,13 +223,30 @@ TEST_F(ServiceFormTest, RefreshAsksForTheLocalServiceAndTheSecondAnswerDecides) 
     EXPECT_EQ(scm.asked.size(), 1u);
 }
 
-TEST_F(ServiceFormTest, ServiceQueriesReadTheRawState) {
-    for (uint32_t raw : {0u, 1u, 4u, 7u}) {
-        fakes.serviceManager.state = raw;
-        EXPECT_EQ(form->GetServiceState("", "_MorvantaServices"), raw);
-        EXPECT_EQ(form->IsServiceNotInstalled("", "_MorvantaServices"), raw == 0);
-        EXPECT_EQ(form->IsServiceRunning("", "_MorvantaServices"), raw == 4);
+TEST_F(ServiceFormTest, ARefreshThatChangesNothingTouchesNoWindow) {
+    form->Show();
+    for (uint32_t raw : {0u, 4u, 1u}) {
+        SCOPED_TRACE("raw state " + std::to_string(raw));
+        Show(raw);
+        form->tmr2.Fire();  // the label comes to rest at 8 unless listening
+        RedrawWindow(form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+        WindowWrites writes;
+        ASSERT_TRUE(writes.Hooked());
+        Show(raw);
+        if (raw != 4) form->tmr2.Fire();
+
+        EXPECT_EQ(writes.seen, std::vector<std::string>{});
+        std::vector<HWND> windows = testing_support::ChildWindows(form->Handle());
+        windows.push_back(form->Handle());
+        for (HWND w : windows)
+            EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE)) << "waits for a repaint: " << testing_support::ClassName(w)
+                                                           << " id " << GetDlgCtrlID(w);
     }
+    // A change still reaches the window.
+    form->btnStart.SetEnabled(false);
+    Show(1);
+    EXPECT_TRUE(IsWindowEnabled(form->btnStart.Handle()));
 }
 
 TEST_F(ServiceFormTest, ListeningTextCarriesThePortBoxTextOfTheRefresh) {
@@ -396,6 +452,7 @@ TEST_F(ServiceFormTest, StartWaitLetsTimerMessagesThrough) {
 
 TEST_F(ServiceFormTest, StartWaitEndsAfter500TurnsWhenTheServiceNeverListens) {
     Show(1);
+    fakes.serviceManager.queries = 0;
     int refreshesBetweenTurns = 0;
     fakes.sleeper.onSleep = [&] {
         form->tmr1.Fire();
@@ -403,6 +460,10 @@ TEST_F(ServiceFormTest, StartWaitEndsAfter500TurnsWhenTheServiceNeverListens) {
     };
     form->btnStart.Click();
     EXPECT_EQ(fakes.sleeper.sleeps, std::vector<unsigned>(500, 10));
+    // A refresh ran between every two turns, each asking the service manager afresh (twice, as the
+    // service is installed): the wait ended on its count, not for want of a refresh.
+    EXPECT_EQ(refreshesBetweenTurns, 500);
+    EXPECT_EQ(fakes.serviceManager.queries, 2 * refreshesBetweenTurns);
     EXPECT_EQ(Caption(), kStopped);
     EXPECT_TRUE(dialogs.calls.empty());
     // The button, disabled by the command, comes back with the refresh of the stopped state.

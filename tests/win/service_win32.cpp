@@ -198,7 +198,7 @@ TEST(ServiceWin32, FileLastWriteLocal) {
     const auto age = service::FileLastWriteLocal(file);
     ASSERT_TRUE(age.has_value());
     EXPECT_EQ(*age, (service::LocalDateTime{2021, 6, 15, 12, 34, 56}));
-    EXPECT_EQ(service::MainCaption(service::GetFileVersionString(file), *age),
+    EXPECT_EQ(service::MainCaption(service::GetFileVersionString(file), *age, ":"),
               "Orvanta Services Controler 服务版本：V0.0.0.0 (2021-06-15 12:34:56)");
 }
 
