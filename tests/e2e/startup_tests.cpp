@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 
 #include "forms/MainForm.h"
@@ -220,22 +221,61 @@ TEST_F(WindowsVersionTest, WebSocketPortHiddenOnWindows10AndShownOnWindows7) {
     }
 }
 
-TEST_F(StartupTest, MainWindowScreenshot) {
+TEST_F(StartupTest, MainWindowPaintsTheStatusPanelItsTextAndThePages) {
     PrepareFolder();
     Process& tool = StartTool();
     HWND window = WaitMainWindow(tool.Pid());
     ASSERT_NE(window, nullptr);
-    Sleep(500);  // a picture, not a check: give the first timer ticks time to paint
-    EXPECT_TRUE(SaveWindowPng(window, ScreenshotPath("startup_main_window")));
-    EXPECT_TRUE(SaveScreenPng(ScreenshotPath("startup_screen")));
-    // The other visible pages, chosen as a click on their tab would.
+    HWND label = FindChildById(window, forms::ids::kLblTips);
+    ASSERT_NE(label, nullptr);
+    HWND panel = GetParent(label);
+    const COLORREF kPanelGrey = RGB(128, 128, 128);
+
+    // The grey status panel with the status text on it: the panel around the label is grey, and the
+    // label shows the panel's grey behind dark strokes of text (an unpainted label would be one colour).
+    std::optional<ScreenPixels> shot;
+    AreaPaint status, text;
+    WaitUntil([&] {
+        shot = CaptureWindowArea(window);
+        if (!shot) return false;
+        status = PaintOf(*shot, ScreenRect(panel), kPanelGrey);
+        text = PaintOf(*shot, ScreenRect(label), kPanelGrey);
+        return status.background * 2 > status.size && text.background * 4 > text.size && text.ink >= 100;
+    });
+    ASSERT_TRUE(shot);
+    SavePng(*shot, ScreenshotPath("startup_main_window"));
+    EXPECT_GT(status.background * 2, status.size) << "grey pixels of the status panel";
+    EXPECT_GT(text.background * 4, text.size) << "grey pixels behind the status text";
+    EXPECT_GE(text.ink, 100) << "text pixels of the status label";
+    EXPECT_NE(GetText(label), "");
+
+    // The other visible pages, chosen as a click on their tab would: each shows its grid on the
+    // design's grey with its column titles written in the title row.
     HWND tabs = FindChildByClass(window, "SysTabControl32");
     ASSERT_NE(tabs, nullptr);
+    const int grids[] = {forms::ids::kAgdDB, forms::ids::kAgdXMS, forms::ids::kAgdOtherPara};
     for (int tab = 1; tab < 4; ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(tabs, TCM_SETCURFOCUS, tab, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
-        Sleep(300);
-        EXPECT_TRUE(SaveWindowPng(window, ScreenshotPath("startup_main_window_tab" + std::to_string(tab))));
+        HWND grid = FindChildById(window, grids[tab - 1]);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return IsShown(grid); }));
+        AreaPaint cells, titles;
+        WaitUntil([&] {
+            shot = CaptureWindowArea(window);
+            if (!shot) return false;
+            RECT area = ScreenRect(grid);
+            cells = PaintOf(*shot, area, RGB(243, 243, 243));
+            RECT titleRow = area;
+            titleRow.bottom = titleRow.top + 26;
+            titles = PaintOf(*shot, titleRow, shot->Dominant(titleRow));
+            return cells.background * 2 > cells.size && titles.ink >= 30;
+        });
+        ASSERT_TRUE(shot);
+        SavePng(*shot, ScreenshotPath("startup_main_window_tab" + std::to_string(tab)));
+        EXPECT_GT(cells.background * 2, cells.size) << "grey pixels of the grid";
+        EXPECT_GE(titles.ink, 30) << "text pixels of the title row";
     }
 }
 

@@ -1,7 +1,9 @@
 // Screen captures through GDI, written as uncompressed PNG files.
 #include "support/Screenshot.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 
 #include "platform/Text.h"
 #include "support/Files.h"
@@ -87,14 +89,51 @@ std::string EncodePng(uint32_t width, uint32_t height, const std::string& rgb) {
     return png;
 }
 
-namespace {
+int ScreenPixels::Count(const RECT& part, const std::function<bool(COLORREF)>& test) const {
+    RECT r{};
+    if (!IntersectRect(&r, &part, &area)) return 0;
+    int n = 0;
+    for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x)
+            n += test(pixels[static_cast<size_t>(y - area.top) * Width() + (x - area.left)]) ? 1 : 0;
+    return n;
+}
 
-bool SaveScreenArea(const RECT& area, const std::string& path) {
-    int width = area.right - area.left;
-    int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) return false;
+int ScreenPixels::Size(const RECT& part) const {
+    RECT r{};
+    if (!IntersectRect(&r, &part, &area)) return 0;
+    return (r.right - r.left) * (r.bottom - r.top);
+}
+
+COLORREF ScreenPixels::Dominant(const RECT& part) const {
+    RECT r{};
+    if (!IntersectRect(&r, &part, &area)) return CLR_INVALID;
+    std::map<COLORREF, int> counts;
+    for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x) ++counts[pixels[static_cast<size_t>(y - area.top) * Width() + (x - area.left)]];
+    auto most = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    return most->first;
+}
+
+bool ColorsDiffer(COLORREF a, COLORREF b, int tolerance) {
+    auto apart = [tolerance](int x, int y) { return x - y > tolerance || y - x > tolerance; };
+    return apart(GetRValue(a), GetRValue(b)) || apart(GetGValue(a), GetGValue(b)) || apart(GetBValue(a), GetBValue(b));
+}
+
+AreaPaint PaintOf(const ScreenPixels& shot, const RECT& part, COLORREF background) {
+    AreaPaint p;
+    p.size = shot.Size(part);
+    p.background = shot.Count(part, [&](COLORREF c) { return !ColorsDiffer(c, background, 1); });
+    p.ink = shot.Count(part, [&](COLORREF c) { return ColorsDiffer(c, background, 64); });
+    return p;
+}
+
+std::optional<ScreenPixels> CaptureScreenArea(const RECT& area) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return std::nullopt;
     HDC screen = GetDC(nullptr);
-    if (!screen) return false;
+    if (!screen) return std::nullopt;
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -112,40 +151,53 @@ bool SaveScreenArea(const RECT& area, const std::string& path) {
         GdiFlush();
         SelectObject(memory, old);
     }
-    std::string rgb;
+    std::optional<ScreenPixels> shot;
     if (ok) {
-        rgb.resize(static_cast<size_t>(width) * height * 3);
-        const auto* pixels = static_cast<const unsigned char*>(bits);
-        for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
-            rgb[i * 3] = static_cast<char>(pixels[i * 4 + 2]);
-            rgb[i * 3 + 1] = static_cast<char>(pixels[i * 4 + 1]);
-            rgb[i * 3 + 2] = static_cast<char>(pixels[i * 4]);
-        }
+        shot.emplace();
+        shot->area = area;
+        shot->pixels.resize(static_cast<size_t>(width) * height);
+        const auto* p = static_cast<const unsigned char*>(bits);
+        for (size_t i = 0; i < shot->pixels.size(); ++i) shot->pixels[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4]);
     }
     if (bitmap) DeleteObject(bitmap);
     if (memory) DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    return ok && WriteFileBytes(path, EncodePng(static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgb));
+    return shot;
 }
 
-}  // namespace
+std::optional<ScreenPixels> CaptureWindowArea(HWND window) {
+    RECT rect{};
+    if (!GetWindowRect(window, &rect)) return std::nullopt;
+    RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+    screen.right = screen.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    screen.bottom = screen.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    RECT visible{};
+    if (!IntersectRect(&visible, &rect, &screen)) return std::nullopt;
+    return CaptureScreenArea(visible);
+}
+
+bool SavePng(const ScreenPixels& shot, const std::string& path) {
+    std::string rgb;
+    rgb.reserve(shot.pixels.size() * 3);
+    for (COLORREF c : shot.pixels) {
+        rgb.push_back(static_cast<char>(GetRValue(c)));
+        rgb.push_back(static_cast<char>(GetGValue(c)));
+        rgb.push_back(static_cast<char>(GetBValue(c)));
+    }
+    return WriteFileBytes(path, EncodePng(static_cast<uint32_t>(shot.Width()), static_cast<uint32_t>(shot.Height()), rgb));
+}
 
 bool SaveScreenPng(const std::string& path) {
     RECT area{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
     area.right = area.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
     area.bottom = area.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    return SaveScreenArea(area, path);
+    auto shot = CaptureScreenArea(area);
+    return shot && SavePng(*shot, path);
 }
 
 bool SaveWindowPng(HWND window, const std::string& path) {
-    RECT rect{};
-    if (!GetWindowRect(window, &rect)) return false;
-    RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
-    screen.right = screen.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    screen.bottom = screen.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    RECT visible{};
-    if (!IntersectRect(&visible, &rect, &screen)) return false;
-    return SaveScreenArea(visible, path);
+    auto shot = CaptureWindowArea(window);
+    return shot && SavePng(*shot, path);
 }
 
 std::string ScreenshotPath(const std::string& name) { return JoinPath(ScreenshotDir(), name + ".png"); }

@@ -316,12 +316,21 @@ TEST_F(MainFormTest, WindowLayout) {
     RECT status = placed(form.pnl1);
     EXPECT_EQ(status.top, 34);
     EXPECT_EQ(status.bottom, 82);
+    // Every toolbar button, the close button at the right edge included, is 32 px high with a
+    // 1-px margin.
+    for (ui::SpeedButton* b : {&form.btnInstall, &form.btnStart, &form.btnStop, &form.btnUninstall, &form.btnTestService,
+                               &form.btnShowRunTimeInfo, &form.btnLogView, &form.btnClose}) {
+        SCOPED_TRACE(b->Caption());
+        RECT r = placed(*b);
+        EXPECT_EQ(r.top, 1);
+        EXPECT_EQ(r.bottom, 33);
+    }
     RECT close = placed(form.btnClose);
     EXPECT_EQ(close.right - close.left, 108);
-    EXPECT_GE(close.right, 740);
+    EXPECT_EQ(close.right, 742 - 1);
     RECT install = placed(form.btnInstall);
+    EXPECT_EQ(install.left, 9);  // after the two 2-px lines, each with its margins
     EXPECT_EQ(install.right - install.left, 70);
-    EXPECT_EQ(install.bottom - install.top, 32);
     RECT logView = placed(form.btnLogView);
     EXPECT_EQ(logView.right - logView.left, 90);
     EXPECT_LT(logView.right, close.left);

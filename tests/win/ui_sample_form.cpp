@@ -1,7 +1,10 @@
-// A sample form with every control of the toolkit in the built-in style, shown on the screen and
-// saved as a screenshot (ui_sample_form.png) so that the look can be checked by eye.
+// A sample form with every control of the toolkit in the built-in style, shown on the screen: its
+// status panel, status text and grid must be painted as a user sees them, and the screenshots
+// (ui_sample_options.png, ui_sample_grid.png) let the rest of the look be checked by eye.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <optional>
 
 #include "support/Screenshot.h"
 #include "ui/Grid.h"
@@ -12,6 +15,12 @@ namespace {
 
 constexpr COLORREF kGray = RGB(128, 128, 128);
 constexpr COLORREF kCellGray = RGB(243, 243, 243);
+
+RECT ScreenRectOf(const ui::Control& control) {
+    RECT r{};
+    GetWindowRect(control.Handle(), &r);
+    return r;
+}
 
 struct SampleForm : ui::Form {
     SampleForm()
@@ -121,20 +130,47 @@ struct SampleForm : ui::Form {
 
 using SampleFormTest = UiTest;
 
-TEST_F(SampleFormTest, EveryControlOnOneFormForAScreenshot) {
+TEST_F(SampleFormTest, EveryControlOnOneFormPaintsWhatAUserSees) {
     host->Hide();
     ASSERT_TRUE(app.TrySetStyle("Iceberg Classico"));
     SampleForm form;
     form.Show();
+    // Above the windows of tests running beside this one, so the screen shows this form.
+    SetWindowPos(form.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     form.pages.SetActivePageIndex(0);
-    PumpUntil([] { return false; }, 300);
-    EXPECT_TRUE(testing_support::SaveScreenPng(testing_support::ScreenshotPath("ui_sample_options")));
+
+    // The grey status panel, and the status text drawn on that grey.
+    std::optional<testing_support::ScreenPixels> shot;
+    testing_support::AreaPaint status, text;
+    PumpUntil([&] {
+        shot = testing_support::CaptureWindowArea(form.Handle());
+        if (!shot) return false;
+        status = testing_support::PaintOf(*shot, ScreenRectOf(form.status), kGray);
+        text = testing_support::PaintOf(*shot, ScreenRectOf(form.tips), kGray);
+        return status.background * 2 > status.size && text.background * 4 > text.size && text.ink >= 100;
+    });
+    ASSERT_TRUE(shot);
+    testing_support::SavePng(*shot, testing_support::ScreenshotPath("ui_sample_options"));
+    EXPECT_GT(status.background * 2, status.size) << "grey pixels of the status panel";
+    EXPECT_GT(text.background * 4, text.size) << "grey pixels behind the status text";
+    EXPECT_GE(text.ink, 100) << "text pixels of the status label";
+
+    // The grid's grey cells, with the editor open on one of them.
     form.pages.SetActivePageIndex(1);
     form.grid.SetCurrent(1, 1);
     form.grid.SetFocus();
     form.grid.TypeChar(L'x');
-    PumpUntil([] { return false; }, 300);
-    EXPECT_TRUE(testing_support::SaveScreenPng(testing_support::ScreenshotPath("ui_sample_grid")));
+    testing_support::AreaPaint cells;
+    PumpUntil([&] {
+        shot = testing_support::CaptureWindowArea(form.Handle());
+        if (!shot) return false;
+        cells = testing_support::PaintOf(*shot, ScreenRectOf(form.grid), kCellGray);
+        return cells.background * 3 > cells.size && cells.ink >= 100;
+    });
+    ASSERT_TRUE(shot);
+    testing_support::SavePng(*shot, testing_support::ScreenshotPath("ui_sample_grid"));
+    EXPECT_GT(cells.background * 3, cells.size) << "grey pixels of the grid";
+    EXPECT_GE(cells.ink, 100) << "text pixels of the grid";
     EXPECT_EQ(form.pages.VisibleTabCaptions().size(), 3u);
 }
 
