@@ -162,6 +162,7 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(
     LayOutButtonBar(pnl6, {{&btnNewDB, 75}, {&btnDeleteDB, 60}, {&btnSave, 75}});
     LayOutPageGrid(agdDB, {{"编号", 56}, {"描述说明", 170}, {"类型", 69}, {"服务地址", 150},
                            {"数据库", 117}, {"用户名", 73}, {"密码", 66}});
+    agdDB.Column(0).align = ui::TextAlign::Center;
     agdDB.Column(2).pickList.assign(std::begin(config::kDBTypes), std::end(config::kDBTypes));
     // The password is masked on screen and in the editor; the stored form is unaffected.
     agdDB.Column(6).password = true;
@@ -317,6 +318,8 @@ void TfrmServicesControlMain::FormCreate(ui::Control&) {
     const bool webSocketVisible = service::WebSocketPortVisible(version.major, version.minor);
     lbl3.SetVisible(webSocketVisible);
     edtWebsocketPort.SetVisible(webSocketVisible);
+
+    // ts2 and ts3 need no hiding here: the layout gives them no tab.
 
     tmrShowXMSDllList.SetEnabled(true);
 

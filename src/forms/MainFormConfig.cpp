@@ -88,7 +88,6 @@ void TfrmServicesControlMain::btnSaveReportImageURLClick(ui::Control&) {
 
 void TfrmServicesControlMain::LoadDBConnections() {
     ui::UpdateBracket bracket(agdDB);
-    agdDB.Column(kDBNumberCol).align = ui::TextAlign::Center;
     std::vector<config::DBConnectionRow> rows = config::ReadDBConnections(FConfigIni);
     // One row per listed connection, in number order, and one empty row at the end.
     agdDB.SetRows(static_cast<int>(rows.size()) + 1);
