@@ -1,6 +1,7 @@
 // The configuration file on disk: load, default file, write-back and one-entry access.
 #include "config/ConfigFile.h"
 
+#include "config/ConfigDocument.h"
 #include "config/IniText.h"
 #include "config/TextRules.h"
 #include "platform/CodePage.h"
@@ -29,14 +30,8 @@ std::optional<std::string> TryReadWholeTextFile(const std::string& fileName, boo
         if (platform::FileExists(fileName)) return std::nullopt;
         return std::string();
     }
-    if (bytes->empty()) return std::string();
-    const std::string& b = *bytes;
-    if (b.size() > 3) {
-        if (b[0] == '\xFF' && b[1] == '\xFE') return Utf16LeToUtf8(std::string_view(b).substr(2));
-        if (b[0] == '\xEF' && b[1] == '\xBB' && b[2] == '\xBF') return b.substr(3);
-    }
-    if (noBomIsUtf8) return b;
-    return platform::AnsiToUtf8(b);
+    if (noBomIsUtf8 && DetectEncoding(*bytes) == FileEncoding::Ansi) return *bytes;
+    return DecodeText(*bytes);
 }
 
 bool WriteWholeFile(std::string_view bytes, const std::string& fileName, bool flush, std::string* error) {
@@ -50,35 +45,27 @@ bool WriteConfigText(std::string_view text, const std::string& fileName, std::st
 }
 
 std::string LoadConfigText(const std::string& fileName, std::string* writeError, bool* unreadable) {
-    if (writeError) writeError->clear();
-    if (unreadable) *unreadable = false;
-    if (platform::FileExists(fileName)) {
-        std::optional<std::string> text = TryReadWholeTextFile(fileName, false);
-        if (!text && unreadable) *unreadable = true;
-        return text.value_or(std::string());
-    }
-    std::string text = DefaultServerConfigText();
-    std::string error;
-    if (!WriteWholeFile(text, fileName, true, &error) && writeError) *writeError = error;
-    return text;
+    ConfigDocument document(fileName);
+    document.LoadOrCreateDefault(writeError);
+    if (unreadable) *unreadable = document.Unreadable();
+    return document.Text();
 }
 
 std::string ReadWriteIniValue(const std::string& fileName, std::string_view section, std::string_view key,
                               std::string_view value, bool write, std::string* writeError) {
     if (writeError) writeError->clear();
-    std::optional<std::string> read = TryReadWholeTextFile(fileName, false);
-    if (write && !read) {
-        if (writeError) *writeError = kUnreadableFileError;
-        return {};
-    }
-    std::string text = read.value_or(std::string());
+    ConfigDocument document(fileName);
+    document.Read();
     if (write) {
-        IniTextSetValue(text, section, key, value);
-        std::string error;
-        if (!WriteConfigText(text, fileName, &error) && writeError) *writeError = error;
+        auto result = document.Save({IniChange::Set(std::string(section), std::string(key), std::string(value))});
+        if (!result.ok() && writeError) {
+            *writeError = result.status == ConfigDocument::SaveResult::Status::Refused
+                              ? RefusalText(result.refusal, fileName)
+                              : result.error;
+        }
         return {};
     }
-    std::string found = IniTextFindValue(text, section, key);
+    std::string found = IniTextFindValue(document.Text(), section, key);
     return found.empty() ? std::string(value) : found;
 }
 

@@ -21,34 +21,49 @@ std::vector<DBConnectionRow> ReadDBConnections(std::string_view configText) {
         row.server = IniTextFindValue(configText, section, "Server");
         row.dataBase = IniTextFindValue(configText, section, "DataBase");
         row.user = IniTextFindValue(configText, section, "User");
-        row.passWord = SanitizeUtf8(Base64Decode(IniTextFindValue(configText, section, "PassWord")));
+        row.storedPassWord = IniTextFindValue(configText, section, "PassWord");
+        row.passWord = SanitizeUtf8(Base64Decode(*row.storedPassWord));
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-void ApplyDBConnections(std::string& configText, const std::vector<DBConnectionRow>& rows,
-                        const std::vector<std::string>& deletedNumbers) {
+std::vector<IniChange> DBConnectionChanges(const std::vector<DBConnectionRow>& rows,
+                                           const std::vector<std::string>& deletedNumbers) {
+    std::vector<IniChange> changes;
     for (const DBConnectionRow& row : rows) {
         if (!IsWholeNumber(row.number)) continue;
         const std::string& section = row.number;
         if (Trim(row.name).empty()) {
-            IniTextDeleteSection(configText, section, true);
+            changes.push_back(IniChange::DeleteSection(section));
             continue;
         }
-        IniTextSetValue(configText, section, "Name", row.name);
-        IniTextSetValue(configText, section, "Type", row.type);
-        IniTextSetValue(configText, section, "Server", row.server);
-        IniTextSetValue(configText, section, "DataBase", row.dataBase);
-        IniTextSetValue(configText, section, "User", row.user);
-        IniTextSetValue(configText, section, "PassWord", Base64Encode(row.passWord));
+        changes.push_back(IniChange::Set(section, "Name", row.name));
+        changes.push_back(IniChange::Set(section, "Type", row.type));
+        changes.push_back(IniChange::Set(section, "Server", row.server));
+        changes.push_back(IniChange::Set(section, "DataBase", row.dataBase));
+        changes.push_back(IniChange::Set(section, "User", row.user));
+        changes.push_back(IniChange::Set(section, "PassWord", row.storedPassWord ? *row.storedPassWord
+                                                                                 : Base64Encode(row.passWord)));
     }
     for (const std::string& number : deletedNumbers) {
         if (!IsWholeNumber(number)) continue;
         const bool stillInGrid = std::any_of(rows.begin(), rows.end(), [&](const DBConnectionRow& row) {
             return SameName(row.number, number);
         });
-        if (!stillInGrid) IniTextDeleteSection(configText, number, true);
+        if (!stillInGrid) changes.push_back(IniChange::DeleteSection(number));
+    }
+    return changes;
+}
+
+void ApplyDBConnections(std::string& configText, const std::vector<DBConnectionRow>& rows,
+                        const std::vector<std::string>& deletedNumbers) {
+    for (const IniChange& change : DBConnectionChanges(rows, deletedNumbers)) {
+        if (change.kind == IniChange::Kind::DeleteSection) {
+            IniTextDeleteSection(configText, change.section, true);
+        } else {
+            IniTextSetValue(configText, change.section, change.key, change.value);
+        }
     }
 }
 

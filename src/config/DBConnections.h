@@ -1,9 +1,12 @@
 // The numbered database-connection sections of the configuration text as grid rows, and the save
 // of grid rows back into the text. Pure text work; the grid and the file belong to the caller.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "config/ConfigDocument.h"
 
 namespace config {
 
@@ -25,12 +28,16 @@ struct DBConnectionRow {
     std::string dataBase;
     std::string user;
     std::string passWord;
+    // The PassWord value as stored, when the row came from the text. A save writes it unchanged in
+    // place of the Base64 of `passWord` (a password cell the user did not edit keeps even a value
+    // that is no Base64); empty for a row whose password is to be encoded.
+    std::optional<std::string> storedPassWord = std::nullopt;
 };
 
 // The listed connections in ascending number order: every section "0".."99" (decimal, no sign,
 // blank or leading zero) whose Name value is not empty. Missing keys read as empty; the PassWord
 // value is Base64-decoded and repaired as UTF-8 (invalid sequences become U+FFFD); a value that
-// is not valid Base64 gives an empty password.
+// is not valid Base64 gives an empty password. `storedPassWord` holds the value as it stands.
 std::vector<DBConnectionRow> ReadDBConnections(std::string_view configText);
 
 // The save, step 1, in grid order: a row whose number is no whole number (IsWholeNumber) is
@@ -42,5 +49,9 @@ std::vector<DBConnectionRow> ReadDBConnections(std::string_view configText);
 // section (SameName).
 void ApplyDBConnections(std::string& configText, const std::vector<DBConnectionRow>& rows,
                         const std::vector<std::string>& deletedNumbers = {});
+
+// The same save as a list of changes, in the order ApplyDBConnections makes them.
+std::vector<IniChange> DBConnectionChanges(const std::vector<DBConnectionRow>& rows,
+                                           const std::vector<std::string>& deletedNumbers = {});
 
 }  // namespace config

@@ -20,16 +20,16 @@ Line LineAt(std::string_view text, size_t begin) {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-bool IsHeaderOf(std::string_view text, const Line& line, std::string_view section) {
+bool IsHeaderOf(std::string_view text, const Line& line, std::string_view section, LeadBytePredicate leadByte) {
     const size_t n = section.size();
     if (line.end - line.begin < n + 2 || text[line.begin] != '[') return false;
-    return SameName(text.substr(line.begin + 1, n), section) && text[line.begin + 1 + n] == ']';
+    return SameName(text.substr(line.begin + 1, n), section, leadByte) && text[line.begin + 1 + n] == ']';
 }
 
-std::optional<Line> FindHeader(std::string_view text, std::string_view section) {
+std::optional<Line> FindHeader(std::string_view text, std::string_view section, LeadBytePredicate leadByte) {
     for (size_t p = 0; p < text.size();) {
         Line line = LineAt(text, p);
-        if (IsHeaderOf(text, line, section)) return line;
+        if (IsHeaderOf(text, line, section, leadByte)) return line;
         p = line.next;
     }
     return std::nullopt;
@@ -49,12 +49,13 @@ struct Entry {
     size_t valueBegin;  // just after the "="
 };
 
-std::optional<Entry> FindEntry(std::string_view text, size_t bodyBegin, size_t bodyEnd, std::string_view key) {
+std::optional<Entry> FindEntry(std::string_view text, size_t bodyBegin, size_t bodyEnd, std::string_view key,
+                               LeadBytePredicate leadByte) {
     for (size_t p = bodyBegin; p < bodyEnd;) {
         Line line = LineAt(text, p);
         size_t q = line.begin;
         while (q < line.end && text[q] == ' ') ++q;
-        if (line.end - q >= key.size() + 1 && SameName(text.substr(q, key.size()), key) &&
+        if (line.end - q >= key.size() + 1 && SameName(text.substr(q, key.size()), key, leadByte) &&
             text[q + key.size()] == '=') {
             return Entry{line, q + key.size() + 1};
         }
@@ -80,39 +81,52 @@ void EndLastLine(std::string& text) {
 
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
+bool SameName(std::string_view a, std::string_view b, LeadBytePredicate leadByte) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
+        if (leadByte && leadByte(static_cast<unsigned char>(a[i]))) {
+            // A double-byte character: both bytes exactly, the second never folded.
+            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
+            ++i;
+            continue;
+        }
         if (Upper(a[i]) != Upper(b[i])) return false;
     }
     return true;
 }
 
-std::string IniTextFindValue(std::string_view text, std::string_view section, std::string_view key) {
-    if (text.empty()) return {};
-    auto header = FindHeader(text, section);
-    if (!header) return {};
-    auto entry = FindEntry(text, header->next, SectionEnd(text, header->next), key);
-    if (!entry) return {};
+std::optional<std::string> IniTextFindEntry(std::string_view text, std::string_view section, std::string_view key,
+                                            LeadBytePredicate leadByte) {
+    if (text.empty()) return std::nullopt;
+    auto header = FindHeader(text, section, leadByte);
+    if (!header) return std::nullopt;
+    auto entry = FindEntry(text, header->next, SectionEnd(text, header->next), key, leadByte);
+    if (!entry) return std::nullopt;
     size_t valueEnd = entry->valueBegin;
     while (valueEnd < entry->line.end && text[valueEnd] != '\r') ++valueEnd;
     return std::string(text.substr(entry->valueBegin, valueEnd - entry->valueBegin));
 }
 
-void IniTextSetValue(std::string& text, std::string_view section, std::string_view key, std::string_view value) {
+std::string IniTextFindValue(std::string_view text, std::string_view section, std::string_view key,
+                             LeadBytePredicate leadByte) {
+    return IniTextFindEntry(text, section, key, leadByte).value_or(std::string());
+}
+
+void IniTextSetValue(std::string& text, std::string_view section, std::string_view key, std::string_view value,
+                     LeadBytePredicate leadByte) {
     const std::string name = WithoutLineBreaks(section);
     const std::string entryKey = WithoutLineBreaks(key);
     const std::string entryValue = WithoutLineBreaks(value);
     const std::string entryLine = entryKey + "=" + entryValue + "\r\n";
 
-    auto header = FindHeader(text, name);
+    auto header = FindHeader(text, name, leadByte);
     if (!header) {
         EndLastLine(text);
         text += "[" + name + "]\r\n" + entryLine;
         return;
     }
     const size_t bodyEnd = SectionEnd(text, header->next);
-    if (auto entry = FindEntry(text, header->next, bodyEnd, entryKey)) {
+    if (auto entry = FindEntry(text, header->next, bodyEnd, entryKey, leadByte)) {
         text.replace(entry->valueBegin, entry->line.next - entry->valueBegin, entryValue + "\r\n");
         return;
     }
@@ -124,8 +138,9 @@ void IniTextSetValue(std::string& text, std::string_view section, std::string_vi
     }
 }
 
-bool IniTextDeleteSection(std::string& text, std::string_view section, bool withHeader) {
-    auto header = FindHeader(text, section);
+bool IniTextDeleteSection(std::string& text, std::string_view section, bool withHeader,
+                          LeadBytePredicate leadByte) {
+    auto header = FindHeader(text, section, leadByte);
     if (!header) return false;
     const size_t from = withHeader ? header->begin : header->next;
     const size_t to = SectionEnd(text, header->next);

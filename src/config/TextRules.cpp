@@ -50,6 +50,38 @@ std::optional<int32_t> ParseWholeNumber(std::string_view s) {
     return static_cast<int32_t>(value);
 }
 
+// A decimal number with a fraction or an exponent (leading blanks, a sign, digits with at most one
+// ".", at least one digit, then "e" or "E", a sign and digits): its zeroness, nullopt when it is none.
+std::optional<bool> DecimalIsZero(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    bool digits = false, zero = true, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            digits = true;
+            zero = zero && s[i] == '0';
+        } else if (s[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return std::nullopt;
+    bool exponent = false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        exponent = true;
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        const size_t first = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == first) return std::nullopt;
+    }
+    // Without a fraction or an exponent it is a whole number, whose own rule (and range) applies.
+    if (i != s.size() || !(point || exponent)) return std::nullopt;
+    return zero;
+}
+
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -159,6 +191,7 @@ BoolConversionError::BoolConversionError(std::string_view value)
 
 bool TextToBool(std::string_view value) {
     if (auto n = ParseWholeNumber(value)) return *n != 0;
+    if (auto zero = DecimalIsZero(value)) return !*zero;
     if (EqualsIgnoringAsciiCase(value, "True")) return true;
     if (EqualsIgnoringAsciiCase(value, "False")) return false;
     throw BoolConversionError(value);

@@ -35,8 +35,9 @@ public:
     explicit BoolConversionError(std::string_view value);
 };
 
-// A stored switch value as a Boolean: a whole number (IsWholeNumber) is false when zero and true
-// otherwise; "True" and "False" in any letter case. Anything else, the empty text included, throws
+// A stored switch value as a Boolean: a number is false when zero and true otherwise, whether it
+// is whole (IsWholeNumber) or decimal with a fraction or an exponent ("1.5", "-.5", "1e3", "0.0E-2",
+// after any leading blanks); "True" and "False" in any letter case. Anything else, the empty text included, throws
 // BoolConversionError.
 bool TextToBool(std::string_view value);
 

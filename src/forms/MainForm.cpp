@@ -307,7 +307,7 @@ void TfrmServicesControlMain::FormCreate(ui::Control&) {
 
     for (const char* folder : kWorkingFolders) ForceFolder(env_.toolFolder + folder);
 
-    FConfigIni = config::LoadConfigText(config::kConfigFileName, nullptr, &configUnreadable_);
+    FConfigIni.LoadOrCreateDefault();
 
     ApplyCaptionRule();
 
@@ -324,7 +324,7 @@ void TfrmServicesControlMain::FormCreate(ui::Control&) {
     tmrShowXMSDllList.SetEnabled(true);
 
     auto value = [this](const char* key) {
-        return config::IniTextFindValue(FConfigIni, config::kServerConfig, key);
+        return config::IniTextFindValue(FConfigIni.Text(), config::kServerConfig, key);
     };
     edtHTTPPort.SetText(value(config::kHTTPPort));
     edtHttpsPort.SetText(value(config::kHTTPSPort));

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "config/ConfigDocument.h"
+#include "config/ConfigFile.h"
+#include "config/DBConnections.h"
 #include "platform/Seams.h"
 #include "service/ServerInfo.h"
 #include "service/ServiceState.h"
@@ -146,7 +149,9 @@ public:
     ui::TrayIcon trycn1{this};
 
     // ---- Fields --------------------------------------------------------------------------------
-    std::string FConfigIni;  // the whole configuration text, UTF-8
+    // The configuration file: its bytes, their encoding, the changes not yet written, and the whole
+    // configuration text (UTF-8) the pages read, FConfigIni.Text().
+    config::ConfigDocument FConfigIni{config::kConfigFileName};
 
     // ---- Window creation, caption, settings page (MainForm.cpp) ----------------------------------
     void FormCreate(ui::Control& sender);
@@ -239,11 +244,12 @@ private:
     // Number texts of the rows removed with "删除" or the grid's own delete command since the last
     // load; the next save removes their sections unless a remaining row carries the same number.
     std::vector<std::string> deletedDBNumbers_;
-    // Writes FConfigIni to the configuration file; on failure shows the reason and returns false.
-    bool WriteConfigBack();
-    // The file existed at start but could not be read: FConfigIni holds none of its settings, so the
-    // saves refuse to write it for the rest of the run.
-    bool configUnreadable_ = false;
+    // The connections as the last load listed them; row r of agdDB carries tag i + 1 for entry i, so
+    // a row keeps its origin through inserted, deleted and renumbered rows (0: a new row).
+    std::vector<config::DBConnectionRow> loadedDBRows_;
+    // One save of the configuration file (FConfigIni.Save). A refused save, a failed write and a file
+    // that could not be read at start are shown in a box; "保存成功！" is the caller's.
+    config::ConfigDocument::SaveResult::Status SaveConfig(const std::vector<config::IniChange>& changes);
 
     // ---- State of MainFormPlugins.cpp ----
     // The load (or unload) request for the plug-in of agdXMS's current row; the answer is shown.

@@ -47,25 +47,42 @@ void TfrmServicesControlMain::WireConfigEvents() {
     };
 }
 
-bool TfrmServicesControlMain::WriteConfigBack() {
-    std::string error = config::kUnreadableFileError;
-    if (!configUnreadable_ && config::WriteConfigText(FConfigIni, config::kConfigFileName, &error)) return true;
-    const char* tail = configUnreadable_ ? "\r\n启动时未能读取该文件，本次运行不再写入；请关闭占用它的程序后重新启动本工具。"
-                                         : "\r\n修改仍保留在程序中，下次保存成功时写入文件。";
-    ui::Application::Instance().MessageBox(
-        std::string("保存失败！文件“") + config::kConfigFileName + "”未能写入：" + error + tail, kTipCaption,
-        MB_OK | MB_ICONERROR);
-    return false;
+config::ConfigDocument::SaveResult::Status TfrmServicesControlMain::SaveConfig(
+    const std::vector<config::IniChange>& changes) {
+    using Status = config::ConfigDocument::SaveResult::Status;
+    const auto result = FConfigIni.Save(changes);
+    auto& app = ui::Application::Instance();
+    switch (result.status) {
+    case Status::Saved:
+        break;
+    case Status::Refused:
+        app.MessageBox(config::RefusalText(result.refusal, config::kConfigFileName), kTipCaption,
+                       MB_OK | MB_ICONWARNING);
+        break;
+    case Status::WriteFailed:
+    case Status::Unreadable: {
+        const char* tail = result.status == Status::Unreadable
+                               ? "\r\n启动时未能读取该文件，本次运行不再写入；请关闭占用它的程序后重新启动本工具。"
+                               : "\r\n修改仍保留在程序中，下次保存成功时写入文件。";
+        app.MessageBox(std::string("保存失败！文件“") + config::kConfigFileName + "”未能写入：" + result.error + tail,
+                       kTipCaption, MB_OK | MB_ICONERROR);
+        break;
+    }
+    }
+    return result.status;
 }
 
 void TfrmServicesControlMain::btnSaveOptionsClick(ui::Control&) {
     using namespace config;
-    IniTextSetValue(FConfigIni, kServerConfig, kHTTPPort, edtHTTPPort.Text());
-    IniTextSetValue(FConfigIni, kServerConfig, kHTTPSPort, edtHttpsPort.Text());
-    IniTextSetValue(FConfigIni, kServerConfig, kWebSocketPort, edtWebsocketPort.Text());
-    IniTextSetValue(FConfigIni, kServerConfig, kRecordLogs, BoolToText(chkRecordLogs.Checked()));
-    IniTextSetValue(FConfigIni, kServerConfig, kAutoStart, BoolToText(chkAutoStart.Checked()));
-    if (WriteConfigBack()) ui::Application::Instance().MessageBox(kSaved, kTipCaption, MB_OK);
+    const std::vector<IniChange> changes = {
+        IniChange::Set(kServerConfig, kHTTPPort, edtHTTPPort.Text()),
+        IniChange::Set(kServerConfig, kHTTPSPort, edtHttpsPort.Text()),
+        IniChange::Set(kServerConfig, kWebSocketPort, edtWebsocketPort.Text()),
+        IniChange::Set(kServerConfig, kRecordLogs, BoolToText(chkRecordLogs.Checked())),
+        IniChange::Set(kServerConfig, kAutoStart, BoolToText(chkAutoStart.Checked())),
+    };
+    if (SaveConfig(changes) == ConfigDocument::SaveResult::Status::Saved)
+        ui::Application::Instance().MessageBox(kSaved, kTipCaption, MB_OK);
 }
 
 void TfrmServicesControlMain::agdOtherParaButtonClick(ui::Grid& sender, int row, int col) {
@@ -82,21 +99,25 @@ void TfrmServicesControlMain::btnSaveReportImageURLClick(ui::Control&) {
         ui::Application::Instance().MessageBox(kEmptyParameterKey, kTipCaption, MB_OK | MB_ICONWARNING);
         return;
     }
-    config::IniTextSetValue(FConfigIni, config::kServerConfig, key, agdOtherPara.Cell(0, 1));
-    if (WriteConfigBack()) ui::Application::Instance().MessageBox(kSaved, kTipCaption, MB_OK);
+    const auto status = SaveConfig({config::IniChange::Set(config::kServerConfig, key, agdOtherPara.Cell(0, 1))});
+    if (status == config::ConfigDocument::SaveResult::Status::Saved)
+        ui::Application::Instance().MessageBox(kSaved, kTipCaption, MB_OK);
 }
 
 void TfrmServicesControlMain::LoadDBConnections() {
     ui::UpdateBracket bracket(agdDB);
-    std::vector<config::DBConnectionRow> rows = config::ReadDBConnections(FConfigIni);
+    loadedDBRows_ = config::ReadDBConnections(FConfigIni.Text());
+    const std::vector<config::DBConnectionRow>& rows = loadedDBRows_;
     // One row per listed connection, in number order, and one empty row at the end.
     agdDB.SetRows(static_cast<int>(rows.size()) + 1);
     agdDB.ClearCells();
+    for (int r = 0; r < agdDB.Rows(); ++r) agdDB.SetRowTag(r, 0);
     for (size_t i = 0; i < rows.size(); ++i) {
         const config::DBConnectionRow& c = rows[i];
         const std::string* cells[kDBColumns] = {&c.number, &c.name, &c.type, &c.server,
                                                 &c.dataBase, &c.user, &c.passWord};
         for (int col = 0; col < kDBColumns; ++col) agdDB.SetCell(static_cast<int>(i), col, *cells[col]);
+        agdDB.SetRowTag(static_cast<int>(i), static_cast<intptr_t>(i) + 1);
     }
     agdDB.SetCurrent(0, 0);
     deletedDBNumbers_.clear();
@@ -106,10 +127,22 @@ void TfrmServicesControlMain::btnSaveClick(ui::Control&) {
     std::vector<config::DBConnectionRow> rows;
     const int count = agdDB.Rows();
     rows.reserve(static_cast<size_t>(count > 0 ? count : 0));
-    for (int r = 0; r < count; ++r) rows.push_back(RowOf(agdDB, r));
-    config::ApplyDBConnections(FConfigIni, rows, deletedDBNumbers_);
-
-    const bool written = WriteConfigBack();
+    for (int r = 0; r < count; ++r) {
+        config::DBConnectionRow row = RowOf(agdDB, r);
+        // A password cell left as the load showed it keeps the stored text, even one that is no
+        // Base64 and so showed as empty; only an edited password is encoded.
+        const intptr_t tag = agdDB.RowTag(r);
+        if (tag > 0 && static_cast<size_t>(tag) <= loadedDBRows_.size()) {
+            const config::DBConnectionRow& loaded = loadedDBRows_[static_cast<size_t>(tag) - 1];
+            if (row.passWord == loaded.passWord) row.storedPassWord = loaded.storedPassWord;
+        }
+        rows.push_back(std::move(row));
+    }
+    using Status = config::ConfigDocument::SaveResult::Status;
+    const Status status = SaveConfig(config::DBConnectionChanges(rows, deletedDBNumbers_));
+    // A refused save changed nothing: the grid keeps what the user entered, to be corrected.
+    if (status == Status::Refused) return;
+    const bool written = status == Status::Saved;
     // The server's file did not change when the write failed, so there is nothing to reload then.
     if (written) env_.http->Get(serverapi::CompanionUrl(edtHTTPPort.Text(), serverapi::kConfigReloadPath));
     LoadDBConnections();

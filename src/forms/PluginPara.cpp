@@ -2,7 +2,9 @@
 #include "forms/PluginPara.h"
 
 #include <memory>
+#include <vector>
 
+#include "config/ConfigDocument.h"
 #include "config/ConfigFile.h"
 #include "config/TextRules.h"
 #include "forms/GridLook.h"
@@ -65,19 +67,28 @@ void TfrmPluginPara::FormShow(ui::Control&) {
 }
 
 void TfrmPluginPara::btnSaveParaClick(ui::Control&) {
+    // Every row in one save of the file's own bytes: a value the file's encoding cannot hold refuses
+    // the whole save before anything is written, and entries of other keys stay as the file has them.
     const int rows = agd1.Rows();
+    std::vector<config::IniChange> changes;
     for (int r = 0; r < rows; ++r) {
-        std::string key = config::ParameterKey(agd1.Cell(r, 0));
-        std::string error;
-        config::ReadWriteIniValue(FDllConfigName, kSection, key, agd1.Cell(r, 1), true, &error);
-        if (!error.empty()) {
-            // The rows after this one would fail the same way; the values stay in the grid.
-            ui::Application::Instance().MessageBox(
-                "保存失败！文件“" + FDllConfigName + "”未能写入：" + error, "提示", MB_OK | MB_ICONERROR);
-            return;
-        }
+        changes.push_back(config::IniChange::Set(kSection, config::ParameterKey(agd1.Cell(r, 0)), agd1.Cell(r, 1)));
     }
-    ui::Application::Instance().MessageBox("保存成功！", "提示", MB_OK);
+    using Status = config::ConfigDocument::SaveResult::Status;
+    config::ConfigDocument file(FDllConfigName);
+    file.Read();
+    const auto result = file.Save(changes);
+    auto& app = ui::Application::Instance();
+    if (result.status == Status::Refused) {
+        app.MessageBox(config::RefusalText(result.refusal, FDllConfigName), "提示", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!result.ok()) {
+        // The values stay in the grid for another try.
+        app.MessageBox("保存失败！文件“" + FDllConfigName + "”未能写入：" + result.error, "提示", MB_OK | MB_ICONERROR);
+        return;
+    }
+    app.MessageBox("保存成功！", "提示", MB_OK);
 }
 
 void ShowPluginParaDialog(const std::string& DllName, const std::string& toolFolder) {

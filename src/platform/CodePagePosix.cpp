@@ -1,48 +1,60 @@
-// Native stand-in for the ANSI code page: Windows-1252, as Wine has it under a C.UTF-8 locale.
+// Native stand-in for the ANSI code page: code page 936 (GBK), as a Chinese Windows and the test
+// prefix have it, through the C library's converter one character at a time.
 #include "platform/CodePage.h"
 
 #include "config/TextRules.h"
 #include "platform/Utf8.h"
 
+#include <iconv.h>
+
 #include <cstdint>
+#include <stdexcept>
 
 namespace platform {
 namespace {
 
-// 0x80..0x9F; the five bytes Windows-1252 leaves undefined map to the C1 controls, as Windows does.
-constexpr uint16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-uint32_t ToUnicode(unsigned char b) { return b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : b; }
-
-int FromUnicode(uint32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == cp) return 0x80 + i;
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv: ") + from + " to " + to);
     }
-    return -1;
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // The whole input as one conversion; nullopt when any of it does not convert.
+    std::optional<std::string> Convert(std::string_view in) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char buffer[16];
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0) return std::nullopt;
+        return std::string(buffer, sizeof buffer - dstLeft);
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& ToGbk() {
+    thread_local Converter c("CP936", "UTF-32LE");
+    return c;
+}
+Converter& FromGbk() {
+    thread_local Converter c("UTF-32LE", "CP936");
+    return c;
 }
 
-}  // namespace
+bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
-unsigned AnsiCodePage() { return 1252; }
-
-std::string AnsiToUtf8(std::string_view ansi) {
-    std::string out;
-    out.reserve(ansi.size());
-    for (char c : ansi) platform::AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string Utf8ToAnsi(std::string_view utf8) {
-    const std::string valid = config::SanitizeUtf8(utf8);
-    std::string out;
-    out.reserve(valid.size());
+// The code points of valid UTF-8 (the caller repairs it first).
+template <typename F>
+void ForEachCodePoint(std::string_view valid, F f) {
     const auto* s = reinterpret_cast<const unsigned char*>(valid.data());
     for (size_t i = 0; i < valid.size();) {
-        uint32_t cp = s[i];
+        char32_t cp = s[i];
         size_t len = 1;
         if (cp >= 0xF0) {
             cp &= 0x07;
@@ -56,9 +68,78 @@ std::string Utf8ToAnsi(std::string_view utf8) {
         }
         for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
         i += len;
-        int b = FromUnicode(cp);
-        out += b < 0 ? '?' : static_cast<char>(b);
+        if (!f(cp)) return;
     }
+}
+
+std::optional<std::string> EncodeOne(char32_t cp) {
+    if (cp < 0x80) return std::string(1, static_cast<char>(cp));
+    const char unit[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
+                          static_cast<char>((cp >> 16) & 0xFF), static_cast<char>(cp >> 24)};
+    return ToGbk().Convert(std::string_view(unit, 4));
+}
+
+}  // namespace
+
+unsigned AnsiCodePage() { return 936; }
+
+bool IsAnsiLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    std::string out;
+    out.reserve(ansi.size() * 2);
+    const auto* s = reinterpret_cast<const unsigned char*>(ansi.data());
+    for (size_t i = 0; i < ansi.size();) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+        } else if (b == 0x80) {
+            AppendUtf8(out, 0x20AC);
+            ++i;
+        } else if (IsAnsiLeadByte(b) && i + 1 < ansi.size()) {
+            // As the system's table-driven converter does, a lead byte takes the next byte with it
+            // whatever it is: a CR or "=" after a lone lead byte is swallowed into one default character.
+            auto unit = IsTrailByte(s[i + 1]) ? FromGbk().Convert(ansi.substr(i, 2)) : std::nullopt;
+            if (unit && unit->size() == 4) {
+                const auto* u = reinterpret_cast<const unsigned char*>(unit->data());
+                AppendUtf8(out, static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) | (u[3] << 24)));
+            } else {
+                out += '?';
+            }
+            i += 2;
+        } else {
+            out += '?';  // a lead byte at the end or 0xFF: the converter's default character
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+    std::string out;
+    ForEachCodePoint(config::SanitizeUtf8(utf8), [&](char32_t cp) {
+        auto bytes = EncodeOne(cp);
+        out += bytes ? *bytes : std::string("?");
+        return true;
+    });
+    return out;
+}
+
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8, char32_t* missing) {
+    std::string out;
+    bool ok = true;
+    ForEachCodePoint(config::SanitizeUtf8(utf8), [&](char32_t cp) {
+        auto bytes = EncodeOne(cp);
+        if (!bytes) {
+            if (missing) *missing = cp;
+            ok = false;
+            return false;
+        }
+        out += *bytes;
+        return true;
+    });
+    if (!ok) return std::nullopt;
     return out;
 }
 

@@ -81,6 +81,7 @@ struct Grid::Impl {
     Grid& g;
     std::vector<GridColumn> columns{GridColumn{}};
     std::vector<std::vector<std::string>> cells;
+    std::vector<intptr_t> rowTags;  // one per row, moved with it
     int row = -1, col = -1;
     int topRow = 0, scrollX = 0;
     int rowHeight = 24, titleHeight = 24;
@@ -701,6 +702,7 @@ void Grid::SetRows(int count) {
     Impl& m = *impl_;
     if (count <= m.row) m.Close(false, false);
     m.cells.resize(static_cast<size_t>(count), std::vector<std::string>(static_cast<size_t>(m.Cols())));
+    m.rowTags.resize(static_cast<size_t>(count), 0);
     m.FixCurrent();
     m.Refresh();
 }
@@ -753,6 +755,7 @@ void Grid::InsertRow(int index) {
     if (index < 0 || index > m.Rows()) throw std::out_of_range("Grid row " + std::to_string(index) + " out of range");
     m.CommitEditor(false);
     m.cells.insert(m.cells.begin() + index, std::vector<std::string>(static_cast<size_t>(m.Cols())));
+    m.rowTags.insert(m.rowTags.begin() + index, 0);
     m.FixCurrent();
     m.Refresh();
 }
@@ -762,8 +765,21 @@ void Grid::DeleteRow(int index) {
     if (index < 0 || index >= m.Rows()) throw std::out_of_range("Grid row " + std::to_string(index) + " out of range");
     m.Close(index != m.row, false);
     m.cells.erase(m.cells.begin() + index);
+    m.rowTags.erase(m.rowTags.begin() + index);
     m.FixCurrent();
     m.Refresh();
+}
+
+intptr_t Grid::RowTag(int row) const {
+    const Impl& m = *impl_;
+    if (row < 0 || row >= m.Rows()) return 0;
+    return m.rowTags[static_cast<size_t>(row)];
+}
+
+void Grid::SetRowTag(int row, intptr_t tag) {
+    Impl& m = *impl_;
+    if (row < 0 || row >= m.Rows()) throw std::out_of_range("Grid row " + std::to_string(row) + " out of range");
+    m.rowTags[static_cast<size_t>(row)] = tag;
 }
 
 void Grid::BeginUpdate() { ++impl_->updateCount; }

@@ -38,6 +38,10 @@ public:
 
     void InsertRow(int index);        // index == Rows() appends; the new row takes the column settings
     void DeleteRow(int index);        // deleting the only row leaves the grid without rows
+    // A number the owner keeps with a row: it moves with the row when rows are inserted or deleted
+    // above it; new rows carry 0. Reading a row outside the grid gives 0.
+    intptr_t RowTag(int row) const;
+    void SetRowTag(int row, intptr_t tag);
 
     void BeginUpdate();               // no repainting until the matching EndUpdate
     void EndUpdate();

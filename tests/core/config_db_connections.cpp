@@ -127,11 +127,25 @@ TEST(ApplyDBConnections, PasswordRoundTrips) {
     }
 }
 
-TEST(ApplyDBConnections, InvalidStoredPasswordIsSavedBackEmpty) {
-    std::string text = "[2]\r\nName=d\r\nPassWord=not base64!\r\n";
+// A stored value that is no Base64 shows as an empty password; written back from the row as read it
+// stays as it was, and only a password given anew (no stored text) is encoded.
+TEST(ApplyDBConnections, StoredPasswordIsWrittenBackAsRead) {
+    const std::string keys = "Type=\r\nServer=\r\nDataBase=\r\nUser=\r\n";
+    const std::string text = "[2]\r\nName=d\r\n" + keys + "PassWord=123456\r\n[3]\r\nName=e\r\n" + keys +
+                             "PassWord=not base64!\r\n";
     auto rows = config::ReadDBConnections(text);
-    config::ApplyDBConnections(text, rows);
-    EXPECT_EQ(config::IniTextFindValue(text, "2", "PassWord"), "");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].passWord, "");
+    EXPECT_EQ(rows[0].storedPassWord, "123456");
+    std::string saved = text;
+    config::ApplyDBConnections(saved, rows);
+    EXPECT_EQ(saved, text);
+
+    rows[1].storedPassWord.reset();
+    rows[1].passWord = "new";
+    config::ApplyDBConnections(saved, rows);
+    EXPECT_EQ(config::IniTextFindValue(saved, "2", "PassWord"), "123456");
+    EXPECT_EQ(config::IniTextFindValue(saved, "3", "PassWord"), "bmV3");
 }
 
 TEST(ApplyDBConnections, DeletedRows) {

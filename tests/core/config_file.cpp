@@ -64,7 +64,8 @@ TEST(ReadWholeTextFile, ByteOrderMarksAndCodePage) {
         {"UTF-16 LE", std::string("\xFF\xFE" "a\0=\0\x2D\x4E\r\0\n\0", 12), "a=中\r\n"},
         {"a mark needs more than 3 bytes", "\xEF\xBB\xBF", platform::AnsiToUtf8("\xEF\xBB\xBF")},
         {"3 bytes after FF FE", std::string("\xFF\xFE" "A", 3), platform::AnsiToUtf8(std::string("\xFF\xFE" "A", 3))},
-        {"UTF-16 BE is read as ANSI", std::string("\xFE\xFF\0a\0b", 6), platform::AnsiToUtf8(std::string("\xFE\xFF\0a\0b", 6))},
+        {"UTF-16 BE with its mark", std::string("\xFE\xFF\0a\0b", 6), "ab"},
+        {"a lone lead byte keeps its line break", "a=\xD6\r\nb=1\r\n", "a=" + platform::AnsiToUtf8("\xD6") + "\r\nb=1\r\n"},
     };
     ScratchFolder folder;
     for (const Case& c : cases) {

@@ -41,6 +41,9 @@ TEST(TextToBool, NumbersAndWords) {
         {"False", false}, {"false", false}, {"FALSE", false},
         {"-1", true}, {"0", false}, {"1", true}, {"2", true}, {"  0", false}, {"$0", false}, {"0x10", true},
         {"-0", false},
+        // Decimal numbers with a fraction or an exponent are numbers too.
+        {"1.5", true}, {"1e3", true}, {"0.0", false}, {"-0.5", true}, {".5", true}, {"5.", true},
+        {"0e5", false}, {"  2.5E-3", true}, {"+1E+2", true}, {"0.000", false}, {"00.00e-0", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(config::TextToBool(c.text), c.value) << c.text;
@@ -49,7 +52,8 @@ TEST(TextToBool, NumbersAndWords) {
 
 TEST(TextToBool, AnythingElseIsAnErrorNamingTheValue) {
     const char* invalid[] = {"", " ", "yes", "no", "on", "T", "F", "True ", " True", "1 ", "2147483648",
-                             "是", "Tru", "Falsey"};
+                             "是", "Tru", "Falsey", ".", "1e", "e3", "1.5 ", "1..5", "1.5.", "1e3.5", "0x1.5",
+                             "1,5", "- 1.5", "1.5e+"};
     for (const char* text : invalid) {
         try {
             config::TextToBool(text);

@@ -1,6 +1,10 @@
-// libFuzzer target: the INI text operations keep their properties on any input, and the text
-// rules and Base64 never crash and keep their own round trips.
+// libFuzzer target: the INI text operations keep their properties on any input, the text
+// rules and Base64 never crash and keep their own round trips, and a file's bytes in any encoding
+// keep their lines in the text and survive a save that changes nothing.
 #include "config/Base64.h"
+#include "config/ConfigDocument.h"
+#include "config/DBConnections.h"
+#include "config/IniText.h"
 #include "config/TextRules.h"
 #include "support/IniProperties.h"
 
@@ -37,6 +41,34 @@ void CheckTextRules(std::string_view input) {
     }
 }
 
+size_t Lines(std::string_view s) {
+    size_t n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+void CheckDocument(std::string_view input) {
+    const std::string text = config::DecodeText(input);
+    const config::FileEncoding encoding = config::DetectEncoding(input);
+    if ((encoding == config::FileEncoding::Ansi || encoding == config::FileEncoding::Utf8) &&
+        Lines(text) != Lines(input)) {
+        Fail("the text lost or gained a line break");
+    }
+    // Every entry the pages can show, sent back as shown, changes no byte.
+    std::vector<config::IniChange> changes;
+    for (const char* key : {"HTTPPort", "RecordLogs", "ReportImageURL"}) {
+        if (auto v = config::IniTextFindEntry(text, "ServerConfig", key)) changes.push_back(config::IniChange::Set("ServerConfig", key, *v));
+    }
+    for (const config::DBConnectionRow& row : config::ReadDBConnections(text)) {
+        for (const char* key : config::kDBConnectionKeys) {
+            if (auto v = config::IniTextFindEntry(text, row.number, key)) changes.push_back(config::IniChange::Set(row.number, key, *v));
+        }
+    }
+    std::string bytes(input);
+    if (config::ApplyChanges(bytes, changes)) Fail("a value as shown was refused");
+    if (bytes != input) Fail("a save of the shown values changed the bytes");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string failure = coretest::CheckIniOperationsOnInput(input);
     if (!failure.empty()) Fail(failure);
     CheckTextRules(input);
+    CheckDocument(input);
     return 0;
 }

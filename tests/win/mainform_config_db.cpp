@@ -151,7 +151,7 @@ TEST_F(DBPageTest, SaveAndReloadRoundTripWithNonAsciiPassword) {
         Section("1", "旧", "Type=Ora\r\nServer=\r\nDataBase=\r\nUser=\r\nPassWord=\r\n") +
         Section("5", "订单库", "Type=MSSQL\r\nServer=127.0.0.1\r\nDataBase=Orders\r\nUser=sa\r\n"
                                "PassWord=5a+G56CBUMOkc3N3w7ZyZA==\r\n");
-    EXPECT_EQ(form.FConfigIni, expected);
+    EXPECT_EQ(form.FConfigIni.Text(), expected);
     EXPECT_EQ(FileText(), expected);
     EXPECT_EQ(GridCells(form.agdDB), (Table{{"1", "旧", "Ora", "", "", "", ""},
                                             {"5", "订单库", "MSSQL", "127.0.0.1", "Orders", "sa", "密码Pässwörd"},
@@ -171,8 +171,8 @@ TEST_F(DBPageTest, SaveUsesTheNumberTextAsSectionName) {
         form.agdDB.SetCell(0, 0, c.number);  // the row of section 7 now carries another number
         form.agdDB.SetCell(0, 1, "new");
         form.btnSave.Click();
-        EXPECT_EQ(config::IniTextFindValue(form.FConfigIni, "7", "Name"), "seven");
-        EXPECT_EQ(config::IniTextFindValue(form.FConfigIni, c.number, "Name"), c.saved ? "new" : "");
+        EXPECT_EQ(config::IniTextFindValue(form.FConfigIni.Text(), "7", "Name"), "seven");
+        EXPECT_EQ(config::IniTextFindValue(form.FConfigIni.Text(), c.number, "Name"), c.saved ? "new" : "");
         // Only the untouched section 7 is listed again after the reload.
         EXPECT_EQ(GridCells(form.agdDB), (Table{{"7", "seven", "", "", "", "", ""}, kEmptyRow}));
         ui::Application::Instance().Reset();
@@ -187,8 +187,8 @@ TEST_F(DBPageTest, TwoRowsWithOneNumber) {
         SetRow(form.agdDB, 0, {"4", "upper", "MSSQL", "", "", "", ""});
         SetRow(form.agdDB, 1, {"4", "lower", "Ora", "", "", "", ""});
         form.btnSave.Click();
-        EXPECT_EQ(config::IniTextFindValue(form.FConfigIni, "4", "Name"), "lower");
-        EXPECT_EQ(config::IniTextFindValue(form.FConfigIni, "4", "Type"), "Ora");
+        EXPECT_EQ(config::IniTextFindValue(form.FConfigIni.Text(), "4", "Name"), "lower");
+        EXPECT_EQ(config::IniTextFindValue(form.FConfigIni.Text(), "4", "Type"), "Ora");
         ui::Application::Instance().Reset();
     }
     {
@@ -196,7 +196,7 @@ TEST_F(DBPageTest, TwoRowsWithOneNumber) {
         form.agdDB.SetCell(0, 1, "upper");
         SetRow(form.agdDB, 1, {"4", " ", "", "", "", "", ""});
         form.btnSave.Click();
-        EXPECT_EQ(form.FConfigIni.find("[4]"), std::string::npos);
+        EXPECT_EQ(form.FConfigIni.Text().find("[4]"), std::string::npos);
         EXPECT_EQ(GridCells(form.agdDB), Table{kEmptyRow});
     }
 }
@@ -205,7 +205,7 @@ TEST_F(DBPageTest, BlankDescriptionRemovesTheSectionAndMissingSectionChangesNoth
     auto& form = Form(Section("5", "   ") + "[Tail]\r\nx=1\r\n");
     form.agdDB.SetCell(1, 0, "6");  // the empty last row gets a number but no description
     form.btnSave.Click();
-    EXPECT_EQ(form.FConfigIni, "[ServerConfig]\r\nHTTPPort=8080\r\nRecordLogs=True\r\nAutoStart=True\r\n"
+    EXPECT_EQ(form.FConfigIni.Text(), "[ServerConfig]\r\nHTTPPort=8080\r\nRecordLogs=True\r\nAutoStart=True\r\n"
                                "[Tail]\r\nx=1\r\n");
     EXPECT_EQ(GridCells(form.agdDB), Table{kEmptyRow});
 }
@@ -244,10 +244,10 @@ TEST_F(DBPageTest, DeletingTheOnlyRowThenSaving) {
     form.btnDeleteDB.Click();  // nothing left to delete: no question either
     EXPECT_TRUE(dialogs.calls.empty());
 
-    const std::string before = form.FConfigIni;
+    const std::string before = form.FConfigIni.Text();
     form.btnSave.Click();
     ExpectSavedBox();
-    EXPECT_EQ(form.FConfigIni, before);
+    EXPECT_EQ(form.FConfigIni.Text(), before);
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(fakes.http.urls.size(), 1u);
     EXPECT_EQ(GridCells(form.agdDB), Table{kEmptyRow});
@@ -295,7 +295,7 @@ TEST_F(DBPageTest, DeletedRowsLoseTheirSectionAtTheNextSave) {
         }
         for (const std::string& s : c.removed) {
             EXPECT_EQ(file.find("[" + s + "]"), std::string::npos) << s;
-            EXPECT_EQ(form.FConfigIni.find("[" + s + "]"), std::string::npos) << s;
+            EXPECT_EQ(form.FConfigIni.Text().find("[" + s + "]"), std::string::npos) << s;
         }
         ui::Application::Instance().Reset();
         dialogs.calls.clear();

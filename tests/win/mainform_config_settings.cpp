@@ -44,7 +44,7 @@ TEST_F(SettingsTest, OptionsSaveWritesTheFiveEntriesInPlace) {
     const std::string expected =
         "[ServerConfig]\r\nHTTPPort=9090\r\nHTTPSPort=\r\nWebSocketPort= 7777 \r\nWebServicePort=8080\r\n"
         "RecordLogs=0\r\nAutoStart=-1\r\n[0]\r\nName=主库\r\n";
-    EXPECT_EQ(form.FConfigIni, expected);
+    EXPECT_EQ(form.FConfigIni.Text(), expected);
     EXPECT_EQ(config::ReadWholeTextFile(currentFolder + kFile), expected);
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].text, "保存成功！");
@@ -104,7 +104,7 @@ TEST_F(SettingsTest, OtherParametersSaveRefusesAnEmptyKey) {
         form.agdOtherPara.SetCell(0, 0, first);
         form.agdOtherPara.SetCell(0, 1, "D:\\img");
         form.btnSaveReportImageURL.Click();
-        EXPECT_EQ(form.FConfigIni, kStart);
+        EXPECT_EQ(form.FConfigIni.Text(), kStart);
         EXPECT_EQ(FileBytes(), kStart);
         ASSERT_EQ(dialogs.calls.size(), 1u);
         EXPECT_NE(dialogs.calls[0].text, "保存成功！");
@@ -179,7 +179,7 @@ TEST_F(SettingsTest, FailedWriteIsReportedAndTheChangeWaitsForTheNextSave) {
             const size_t reason = box.text.find("未能写入：");
             ASSERT_NE(reason, std::string::npos) << box.text;
             EXPECT_NE(box.text[reason + std::string("未能写入：").size()], '\r') << "no reason given";
-            EXPECT_EQ(config::IniTextFindValue(form.FConfigIni, s.section, s.key), s.value);
+            EXPECT_EQ(config::IniTextFindValue(form.FConfigIni.Text(), s.section, s.key), s.value);
             EXPECT_TRUE(fakes.http.urls.empty());
             if (s.database) {  // reloaded from memory: the new connection is listed
                 EXPECT_EQ(form.agdDB.Rows(), 3);

@@ -52,7 +52,7 @@ TEST_F(MainFormTest, FirstStartCreatesFoldersUnderToolFolderAndDefaultFileInCurr
     }
     EXPECT_EQ(ReadFileBytes(currentFolder + "MorvantaServer.ini"), testing_support::kDefaultConfigFile);
     EXPECT_FALSE(FileExists(toolFolder + "MorvantaServer.ini"));
-    EXPECT_EQ(form.FConfigIni, testing_support::kDefaultConfigFile);
+    EXPECT_EQ(form.FConfigIni.Text(), testing_support::kDefaultConfigFile);
 
     EXPECT_EQ(form.edtHTTPPort.Text(), "80");
     EXPECT_EQ(form.edtHttpsPort.Text(), "443");
