@@ -119,4 +119,30 @@ TEST_F(ConfigSaveTest, DatabaseSaveRemovesTheDeletedConnectionAndAsksTheServerTo
     EXPECT_TRUE(WaitUntil([&] { return Logged(Folder(), "GET /morvanta/getserverconfigfromini/ HTTP/1.1"); }));
 }
 
+// The real program on real files: a connection save keeps a stored password that is no Base64 and
+// the bytes of a name saved as UTF-8 without a mark, and keeps a section another program added to
+// the file after the tool had read it.
+TEST_F(ConfigSaveTest, DatabaseSaveKeepsWhatItDidNotChangeAndWhatAnotherProgramAdded) {
+    PrepareFolder();
+    const std::string file = JoinPath(Folder(), "MorvantaServer.ini");
+    const std::string connection =
+        "[1]\r\nName=中文连接名\r\nType=MSSQL\r\nServer=.\r\nDataBase=a\r\nUser=sa\r\nPassWord=123456\r\n";
+    ASSERT_TRUE(WriteFileBytes(file, "[ServerConfig]\r\nHTTPPort=18334\r\nRecordLogs=True\r\nAutoStart=False\r\n" +
+                                         connection));
+    Process& tool = StartTool();
+    HWND main = WaitFor([&] { return MainWindowOf(tool.Pid()); }, std::chrono::seconds(20));
+    ASSERT_NE(main, nullptr);
+    HWND save = Control(main, forms::ids::kBtnSave);
+    ASSERT_TRUE(save);
+    // The list timer loads the grid 100 ms after the window is created; give it ample time.
+    Sleep(1500);
+
+    const std::string outside = "[ServerConfig]\r\nHTTPPort=18334\r\nRecordLogs=True\r\nAutoStart=False\r\n" +
+                                connection + "[Outside]\r\nAdded=1\r\n";
+    ASSERT_TRUE(WriteFileBytes(file, outside));
+    Click(save);
+    Answer(tool.Pid(), "保存成功！", IDOK);
+    EXPECT_EQ(ReadFileBytes(file), outside);
+}
+
 }  // namespace

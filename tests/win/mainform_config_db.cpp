@@ -302,6 +302,46 @@ TEST_F(DBPageTest, DeletedRowsLoseTheirSectionAtTheNextSave) {
     }
 }
 
+// A password cell the user did not change keeps the stored text exactly, also one that is no Base64
+// and so shows as empty, through rows inserted above it, deleted before it and renumbered.
+TEST_F(DBPageTest, UnchangedPasswordCellsKeepTheStoredText) {
+    const std::string rest = "Type=MSSQL\r\nServer=.\r\nDataBase=d\r\nUser=sa\r\n";
+    auto& form = Form(Section("1", "一", rest + "PassWord=123456\r\n") + Section("2", "二", rest + "PassWord=c2VjcmV0\r\n") +
+                      Section("3", "三", rest + "PassWord=not base64!\r\n") + Section("4", "四", rest + "PassWord=cHc=\r\n"));
+    ASSERT_EQ(form.agdDB.Cell(0, 6), "") << "no Base64: shown empty";
+    ASSERT_EQ(form.agdDB.Cell(2, 6), "");
+
+    form.agdDB.SetCurrent(0, 1);
+    form.agdDB.InsertRowCommand();                      // a new row above section 1
+    SetRow(form.agdDB, 0, {"8", "新", "MSSQL", "", "", "", ""});
+    form.agdDB.SetCurrent(2, 1);                        // section 2's row
+    dialogs.answers.push_back(IDYES);
+    form.btnDeleteDB.Click();
+    form.agdDB.SetCell(2, 0, "5");                      // section 3's row, renumbered
+    form.agdDB.SetCell(3, 6, "新密码");                  // section 4's password, edited
+    dialogs.calls.clear();
+    form.btnSave.Click();
+    ExpectSavedBox();
+
+    const std::string file = FileText();
+    EXPECT_EQ(config::IniTextFindValue(file, "1", "PassWord"), "123456");
+    EXPECT_EQ(file.find("[2]"), std::string::npos);
+    EXPECT_EQ(config::IniTextFindValue(file, "3", "PassWord"), "not base64!");
+    EXPECT_EQ(config::IniTextFindValue(file, "5", "PassWord"), "not base64!");
+    EXPECT_EQ(config::IniTextFindValue(file, "4", "PassWord"), "5paw5a+G56CB");
+    EXPECT_NE(file.find("[8]\r\nName=新\r\nType=MSSQL\r\nServer=\r\nDataBase=\r\nUser=\r\nPassWord=\r\n"),
+              std::string::npos) << file;
+
+    // Emptied on purpose, a password is stored empty.
+    ASSERT_EQ(form.agdDB.Cell(2, 0), "4");
+    ASSERT_EQ(form.agdDB.Cell(2, 6), "新密码");
+    form.agdDB.SetCell(2, 6, "");
+    dialogs.calls.clear();
+    form.btnSave.Click();
+    EXPECT_EQ(config::IniTextFindValue(FileText(), "4", "PassWord"), "");
+    EXPECT_EQ(config::IniTextFindValue(FileText(), "1", "PassWord"), "123456");
+}
+
 TEST_F(DBPageTest, KeyFilterByColumn) {
     struct Case {
         int col;

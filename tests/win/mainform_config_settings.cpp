@@ -11,6 +11,8 @@
 namespace mainform_test {
 namespace {
 
+using testing_support::ReadFileBytes;
+
 constexpr char kFile[] = "MorvantaServer.ini";
 constexpr char kStart[] =
     "[ServerConfig]\r\nHTTPPort=8080\r\nHTTPSPort=443\r\nWebSocketPort=8888\r\nWebServicePort=8080\r\n"
@@ -230,6 +232,92 @@ TEST_F(SettingsTest, FileUnreadableAtStartIsNeverOverwritten) {
         EXPECT_EQ(FileBytes(), kStart);
     }
     EXPECT_TRUE(fakes.http.urls.empty());
+}
+
+// A character outside code page 936 typed into a field, a grid cell or a connection: the save is
+// refused with a box naming the entry and the character; nothing is written or changed.
+TEST_F(SettingsTest, ACharacterTheFileCannotHoldRefusesTheSave) {
+    struct Save {
+        const char* name;
+        std::function<void(forms::TfrmServicesControlMain&)> change, press;
+        const char* entry;
+        const char* character;
+    } saves[] = {
+        {"options", [](auto& f) { f.edtHTTPPort.SetText("8080"); f.edtHttpsPort.SetText("44한"); },
+         [](auto& f) { f.btnSaveOptions.Click(); }, "[ServerConfig] HTTPSPort", "한"},
+        {"other parameters", [](auto& f) { f.agdOtherPara.SetCell(0, 1, "D:\\사진"); },
+         [](auto& f) { f.btnSaveReportImageURL.Click(); }, "[ServerConfig] ReportImageURL", "사"},
+        {"database", [](auto& f) { f.agdDB.SetCell(0, 1, "主库 데이터"); },
+         [](auto& f) { f.btnSave.Click(); }, "[0] Name", "데"},
+    };
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.name);
+        auto& form = Form();
+        s.change(form);
+        const std::string grid = form.agdDB.Cell(0, 1);
+        s.press(form);
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        const auto& box = dialogs.calls[0];
+        EXPECT_EQ(box.caption, "提示");
+        EXPECT_EQ(box.flags, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        EXPECT_NE(box.text.find(s.entry), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(std::string("“") + s.character + "”"), std::string::npos) << box.text;
+        EXPECT_EQ(ReadFileBytes(currentFolder + kFile), config::Utf8ToAnsiText(kStart));
+        EXPECT_EQ(form.FConfigIni.Text(), kStart);
+        EXPECT_TRUE(form.FConfigIni.Pending().empty());
+        EXPECT_TRUE(fakes.http.urls.empty()) << "no reload request for a refused save";
+        EXPECT_EQ(form.agdDB.Cell(0, 1), grid) << "the grid keeps what the user entered";
+        ui::Application::Instance().Reset();
+        dialogs.calls.clear();
+    }
+}
+
+// Whatever the file holds, each save rewrites only the entries it sets: here UTF-8 without a mark,
+// a lone GBK lead byte before CR LF, and a section after a line that ends in LF only.
+TEST_F(SettingsTest, EverySaveKeepsTheBytesItDoesNotChange) {
+    const std::string keep =
+        "[0]\r\nName=中文连接名\r\nType=MSSQL\r\nServer=\xD6\r\nDataBase=d\r\nUser=u\r\nPassWord=\r\n; \xFF\n";
+    const std::string head = "[ServerConfig]\r\nHTTPPort=8080\r\nHTTPSPort=443\r\nWebSocketPort=8888\r\n"
+                             "RecordLogs=-1\r\nAutoStart=-1\r\nReportImageURL=D:\\\xCD\xBC\r\n";
+    const std::vector<std::function<void(forms::TfrmServicesControlMain&)>> saves = {
+        [](auto& f) { f.btnSaveOptions.Click(); },
+        [](auto& f) { f.btnSaveReportImageURL.Click(); },
+        [](auto& f) { f.btnSave.Click(); },
+    };
+    for (size_t i = 0; i < saves.size(); ++i) {
+        SCOPED_TRACE(i);
+        WriteCurrentFile(kFile, head + keep);
+        auto& form = CreateMainForm();
+        for (ui::Timer* t : {&form.tmr1, &form.tmr2, &form.tmr3, &form.tmrAutoStart, &form.tmrShowXMSDllList})
+            t->SetEnabled(false);
+        form.LoadDBConnections();
+        ASSERT_EQ(form.agdDB.Cell(0, 0), "0");
+        ASSERT_EQ(form.agdOtherPara.Cell(0, 1), "D:\\图");
+        saves[i](form);
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].text, "保存成功！");
+        EXPECT_EQ(ReadFileBytes(currentFolder + kFile), head + keep);
+        ui::Application::Instance().Reset();
+        dialogs.calls.clear();
+    }
+}
+
+// Another program changes the file while the tool runs: the save applies its own changes to what
+// the file holds now, and the pages keep what the user entered.
+TEST_F(SettingsTest, AChangeAnotherProgramMadeIsKept) {
+    auto& form = Form();
+    WriteCurrentFile(kFile, "\xEF\xBB\xBF[ServerConfig]\r\nHTTPPort=8080\r\nHTTPSPort=4443\r\nWebSocketPort=8888\r\n"
+                            "WebServicePort=8080\r\nRecordLogs=True\r\nAutoStart=True\r\nNote=서버\r\n[0]\r\nName=主库\r\n");
+    form.edtHTTPPort.SetText("9090");
+    form.btnSaveOptions.Click();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].text, "保存成功！");
+    const std::string merged = "\xEF\xBB\xBF[ServerConfig]\r\nHTTPPort=9090\r\nHTTPSPort=4443\r\nWebSocketPort=8888\r\n"
+                               "WebServicePort=8080\r\nRecordLogs=-1\r\nAutoStart=-1\r\nNote=서버\r\n[0]\r\nName=主库\r\n";
+    EXPECT_EQ(ReadFileBytes(currentFolder + kFile), merged);
+    EXPECT_EQ(form.FConfigIni.Text(), merged.substr(3));
+    EXPECT_EQ(form.edtHTTPPort.Text(), "9090");
+    EXPECT_EQ(form.edtHttpsPort.Text(), "443") << "the page keeps what it showed";
 }
 
 }  // namespace

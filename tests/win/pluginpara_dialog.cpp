@@ -187,5 +187,34 @@ TEST_F(PluginParaTest, EmptyDllNameUsesTheBareSuffix) {
     EXPECT_FALSE(FileExists(toolFolder + ".Config.ini"));
 }
 
+// The parameter file goes through the same lossless path: a value its encoding cannot hold is
+// refused before anything is written, and a file with a mark keeps it and every other byte.
+TEST_F(PluginParaTest, SavesKeepTheFilesBytesAndRefuseWhatItCannotHold) {
+    const std::string ansi = "; \xD6\r\n[Config]\r\nThreadPoolCount=4\r\n";
+    ASSERT_TRUE(testing_support::WriteFileBytes(ParamFile(), ansi));
+    auto dialog = Dialog();
+    dialog->agd1.SetCell(0, 1, "4한");
+    dialogs.calls.clear();
+    dialog->btnSavePara.Click();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].caption, "提示");
+    EXPECT_EQ(dialogs.calls[0].flags, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    EXPECT_NE(dialogs.calls[0].text.find("[Config] ThreadPoolCount"), std::string::npos) << dialogs.calls[0].text;
+    EXPECT_NE(dialogs.calls[0].text.find("“한”"), std::string::npos) << dialogs.calls[0].text;
+    EXPECT_EQ(ReadFileBytes(ParamFile()), ansi);
+
+    const std::string utf16 = std::string("\xFF\xFE;\0 \0\x5C\xD5\r\0\n\0", 12);  // "; 한" CR LF
+    ASSERT_TRUE(testing_support::WriteFileBytes(ParamFile(), utf16));
+    dialog = Dialog();
+    dialog->agd1.SetCell(0, 1, "서버");
+    dialogs.calls.clear();
+    dialog->btnSavePara.Click();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].text, "保存成功！");
+    const std::wstring line = L"[Config]\r\nThreadPoolCount=서버\r\n";
+    EXPECT_EQ(ReadFileBytes(ParamFile()),
+              utf16 + std::string(reinterpret_cast<const char*>(line.data()), line.size() * sizeof(wchar_t)));
+}
+
 }  // namespace
 }  // namespace mainform_test
