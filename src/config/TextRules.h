@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Utf8.h"
+
 namespace config {
 
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD (one per maximal invalid part,
 // as the system's UTF-8 decoder does). Valid text comes back unchanged.
-std::string SanitizeUtf8(std::string_view bytes);
+using platform::SanitizeUtf8;
 
 // UTF-16 little-endian code units (as raw bytes) to UTF-8; an unpaired surrogate becomes U+FFFD
 // and an odd last byte is dropped.

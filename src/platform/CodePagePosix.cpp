@@ -2,7 +2,6 @@
 // prefix have it, through the C library's converter one character at a time.
 #include "platform/CodePage.h"
 
-#include "config/TextRules.h"
 #include "platform/Utf8.h"
 
 #include <iconv.h>
@@ -118,7 +117,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
 
 std::string Utf8ToAnsi(std::string_view utf8) {
     std::string out;
-    ForEachCodePoint(config::SanitizeUtf8(utf8), [&](char32_t cp) {
+    ForEachCodePoint(SanitizeUtf8(utf8), [&](char32_t cp) {
         auto bytes = EncodeOne(cp);
         out += bytes ? *bytes : std::string("?");
         return true;
@@ -129,7 +128,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
 std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8, char32_t* missing) {
     std::string out;
     bool ok = true;
-    ForEachCodePoint(config::SanitizeUtf8(utf8), [&](char32_t cp) {
+    ForEachCodePoint(SanitizeUtf8(utf8), [&](char32_t cp) {
         auto bytes = EncodeOne(cp);
         if (!bytes) {
             if (missing) *missing = cp;

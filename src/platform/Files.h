@@ -14,9 +14,12 @@ bool FileExists(const std::string& path);
 // file is missing or cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// Replaces the file's content with `bytes` atomically: the bytes go to a temporary file in the same
-// folder, which is flushed to disk when `flush` is on and then moved over the target. Afterwards the
-// target holds either its old content or the new one, never a part.
+// Replaces the content of the file the path resolves to with `bytes`, atomically: the bytes go to a
+// temporary file beside that file, flushed to disk when `flush` is on, which then takes its place.
+// A symbolic link stays a link (its target gets the content); the file keeps its attributes and
+// access rights. A file with several hard links is rewritten in place instead, after the new
+// content has been written and flushed beside it, and gets its old content back on any failure.
+// Afterwards the file holds either its old content or the new one, never a part.
 // Fails, leaving the old file byte for byte, when the target is read-only, when another process
 // holds it open (any access), or when any step fails. On failure returns false and, when `error`
 // is given, stores the system's reason as "<message> (<code>)".

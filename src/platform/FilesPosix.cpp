@@ -1,7 +1,8 @@
-// Native stand-in for the file layer: POSIX read, a temporary file, fsync and rename.
+// Native stand-in for the file layer: POSIX read, a temporary file, fsync and rename (links kept).
 #include "platform/Files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -34,6 +35,33 @@ private:
     int fd_;
 };
 
+
+bool WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -60,12 +88,19 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 bool WriteWholeFileAtomic(const std::string& path, std::string_view bytes, bool flush, std::string* error) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
+    std::string target = path;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists) {
         // As on Windows: a file without write permission is read-only, whoever runs the tool.
         if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) return Fail(error, EACCES);
+        // The file a symbolic link names is what gets the content; the link stays.
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved) return Fail(error, errno);
+        target = resolved;
+        std::free(resolved);
     }
-    size_t slash = path.rfind('/');
-    std::string pattern = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".mvtXXXXXX";
+    size_t slash = target.rfind('/');
+    std::string pattern = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".mvtXXXXXX";
     Fd fd(::mkstemp(pattern.data()));
     if (!fd.Valid()) return Fail(error, errno);
     auto abandon = [&](int code) {
@@ -73,19 +108,33 @@ bool WriteWholeFileAtomic(const std::string& path, std::string_view bytes, bool 
         ::unlink(pattern.c_str());
         return Fail(error, code);
     };
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon(errno);
+    if (!WriteAll(fd.Get(), bytes)) return abandon(errno);
+    if ((flush || (exists && st.st_nlink > 1)) && ::fsync(fd.Get()) != 0) return abandon(errno);
+    if (exists && st.st_nlink > 1) {
+        // Several names: rewritten where it is, the old content restored on failure.
+        fd.Close();
+        std::string old;
+        Fd file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+        if (!file.Valid() || !ReadAll(file.Get(), old)) {
+            int code = errno;
+            ::unlink(pattern.c_str());
+            return Fail(error, code);
         }
-        done += static_cast<size_t>(n);
+        auto overwrite = [&](std::string_view content) {
+            return ::ftruncate(file.Get(), 0) == 0 && ::lseek(file.Get(), 0, SEEK_SET) == 0 &&
+                   WriteAll(file.Get(), content) && (!flush || ::fsync(file.Get()) == 0);
+        };
+        if (!overwrite(bytes)) {
+            int code = errno;
+            if (overwrite(old)) ::unlink(pattern.c_str());
+            return Fail(error, code);
+        }
+        ::unlink(pattern.c_str());
+        return true;
     }
-    if (flush && ::fsync(fd.Get()) != 0) return abandon(errno);
-    ::fchmod(fd.Get(), 0644);
+    ::fchmod(fd.Get(), exists ? (st.st_mode & 07777) : 0644);
     if (fd.Close() != 0) return abandon(errno);
-    if (::rename(pattern.c_str(), path.c_str()) != 0) {
+    if (::rename(pattern.c_str(), target.c_str()) != 0) {
         int code = errno;
         ::unlink(pattern.c_str());
         return Fail(error, code);

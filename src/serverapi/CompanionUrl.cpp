@@ -3,25 +3,60 @@
 
 #include <cctype>
 
+#include "platform/CodePage.h"
+
 namespace serverapi {
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+}  // namespace
+
 std::string CompanionUrl(std::string_view portText, std::string_view path) {
+    // The server reads its port with surrounding blanks ignored; a blank in the URL would make
+    // every request fail.
+    while (!portText.empty() && IsBlank(portText.front())) portText.remove_prefix(1);
+    while (!portText.empty() && IsBlank(portText.back())) portText.remove_suffix(1);
     std::string url(kCompanionUrlPrefix);
     url.append(portText);
     url.append(path);
     return url;
 }
 
+std::string EscapeQueryValue(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (IsUnreserved(c)) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
 std::string PluginCommandUrl(std::string_view portText, std::string_view dllName, PluginCommand command,
                              bool orm) {
+    // The server decodes the value into the name's bytes in the ANSI code page, as it names its files.
+    const std::string name = EscapeQueryValue(platform::Utf8ToAnsi(dllName));
     std::string path;
     if (command == PluginCommand::Load) {
         path = orm ? kOrmPluginLoadPath : kPluginLoadPath;
-        path.append(dllName);
+        path.append(name);
         path.append(orm ? kOrmPluginLoadSuffix : kPluginLoadSuffix);
     } else {
         path = orm ? kOrmPluginUnloadPath : kPluginUnloadPath;
-        path.append(dllName);
+        path.append(name);
     }
     return CompanionUrl(portText, path);
 }

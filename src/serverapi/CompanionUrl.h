@@ -21,13 +21,17 @@ inline constexpr char kOrmPluginUnloadPath[] = "/morvanta/xservice/xmsormunload?
 inline constexpr char kLogFlushPath[] = "/morvanta/xservice/xlis/FlushLogsToFile";
 inline constexpr char kRunTimeInfoPath[] = "/morvanta/xservice/ServerRunTimeInfo";
 
-// "http://127.0.0.1:" + portText + path, both taken as they are (an empty port text leaves the
+// "http://127.0.0.1:" + portText without surrounding blanks + path (an empty port text leaves the
 // colon without a number, which means port 80).
 std::string CompanionUrl(std::string_view portText, std::string_view path);
 
 enum class PluginCommand { Load, Unload };
-// The load or unload request for a plug-in DLL name; the name keeps its letter case and is neither
-// trimmed nor escaped.
+// Every byte except the unreserved URL characters (A-Z a-z 0-9 - . _ ~) as %XX.
+std::string EscapeQueryValue(std::string_view bytes);
+
+// The load or unload request for a plug-in DLL name (UTF-8); the name keeps its letter case and is
+// not trimmed; its bytes in the ANSI code page are escaped, so that the server decodes exactly them
+// from `adll` (also '&', '#', '%', '+', '=', '?' and blanks).
 std::string PluginCommandUrl(std::string_view portText, std::string_view dllName, PluginCommand command,
                              bool orm);
 

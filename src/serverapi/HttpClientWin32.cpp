@@ -11,10 +11,6 @@ namespace serverapi {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 60000;
-constexpr int kSendTimeoutMs = 30000;
-constexpr int kReceiveTimeoutMs = 30000;
-
 class InternetHandle {
 public:
     explicit InternetHandle(HINTERNET h) : handle_(h) {}
@@ -46,7 +42,7 @@ std::wstring ThroughAnsiCodePage(const std::wstring& text) {
     return wide;
 }
 
-std::string Fetch(const std::string& url) {
+std::string Fetch(const std::string& url, const HttpTimeouts& timeouts) {
     std::wstring wideUrl = ThroughAnsiCodePage(platform::Widen(url));
     auto parts = SplitHttpUrl(platform::Narrow(wideUrl));
     if (!parts) return {};
@@ -56,11 +52,13 @@ std::string Fetch(const std::string& url) {
                                        WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                        WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return {};
-    if (!WinHttpSetTimeouts(session.get(), 0, kConnectTimeoutMs, kSendTimeoutMs, kReceiveTimeoutMs)) return {};
+    if (!WinHttpSetTimeouts(session.get(), 0, timeouts.connectMs, timeouts.sendMs, timeouts.receiveMs)) return {};
 
     InternetHandle connection(WinHttpConnect(session.get(), platform::Widen(parts->host).c_str(), parts->port, 0));
     if (!connection) return {};
 
+    // WinHTTP's own escaping leaves '%' alone (Windows and Wine alike), so the escapes of the
+    // plug-in names reach the server as they are.
     DWORD flags = WINHTTP_FLAG_REFRESH | (parts->secure ? WINHTTP_FLAG_SECURE : 0);
     InternetHandle request(WinHttpOpenRequest(connection.get(), L"GET", platform::Widen(parts->pathAndQuery).c_str(),
                                               nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
@@ -70,6 +68,13 @@ std::string Fetch(const std::string& url) {
                        SECURITY_FLAG_IGNORE_CERT_CN_INVALID | SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE;
         WinHttpSetOption(request.get(), WINHTTP_OPTION_SECURITY_FLAGS, &ignore, sizeof(ignore));
     }
+
+    // The receive time-out above does not end a request to a server that accepts and never answers
+    // (seen under Wine); this one does, with the same limit.
+    DWORD responseTimeout = static_cast<DWORD>(timeouts.receiveMs);
+    if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
+                          sizeof(responseTimeout)))
+        return {};
 
     if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) return {};
     if (!WinHttpReceiveResponse(request.get(), nullptr)) return {};
@@ -93,7 +98,7 @@ std::string Fetch(const std::string& url) {
 
 std::string WinHttpClient::Get(const std::string& url) {
     try {
-        return Fetch(url);
+        return Fetch(url, timeouts_);
     } catch (...) {
         return {};
     }

@@ -1,11 +1,12 @@
 // The companion server's URL rule and the split of http URLs that the HTTP client connects with.
 #include <gtest/gtest.h>
 
+#include "platform/CodePage.h"
 #include "serverapi/CompanionUrl.h"
 
 using namespace serverapi;
 
-TEST(CompanionUrl, PortTextAndPathAreJoinedAsTheyAre) {
+TEST(CompanionUrl, PortTextWithoutSurroundingBlanksAndPathAreJoined) {
     struct Case {
         std::string port, path, url;
     };
@@ -15,12 +16,15 @@ TEST(CompanionUrl, PortTextAndPathAreJoinedAsTheyAre) {
         {"80", kConfigReloadPath, "http://127.0.0.1:80/morvanta/getserverconfigfromini/"},
         {"80", kLogFlushPath, "http://127.0.0.1:80/morvanta/xservice/xlis/FlushLogsToFile"},
         {"", kTestPagePath, "http://127.0.0.1:/morvanta/test/"},
-        {" 80 ", kTestPagePath, "http://127.0.0.1: 80 /morvanta/test/"},
+        {"19102 ", kTestPagePath, "http://127.0.0.1:19102/morvanta/test/"},
+        {" \t80\t ", kTestPagePath, "http://127.0.0.1:80/morvanta/test/"},
+        {"8 0", kTestPagePath, "http://127.0.0.1:8 0/morvanta/test/"},  // only the ends are trimmed
+        {"  ", kTestPagePath, "http://127.0.0.1:/morvanta/test/"},
     };
     for (const auto& c : cases) EXPECT_EQ(CompanionUrl(c.port, c.path), c.url);
 }
 
-TEST(CompanionUrl, PluginCommandsKeepTheNameAsItIs) {
+TEST(CompanionUrl, PluginCommandsEscapeEveryByteOfTheNameButTheUnreserved) {
     struct Case {
         std::string port, name;
         PluginCommand command;
@@ -34,9 +38,36 @@ TEST(CompanionUrl, PluginCommandsKeepTheNameAsItIs) {
          "http://127.0.0.1:80/morvanta/xservice/xmsorm?adll=_ORM_Stock.dll&aconnno=6"},
         {"80", "_ORM_Stock.dll", PluginCommand::Unload, true,
          "http://127.0.0.1:80/morvanta/xservice/xmsormunload?adll=_ORM_Stock.dll"},
-        {"80", " _a b&c.dll ", PluginCommand::Unload, false, "http://127.0.0.1:80/morvanta/xservice/xmsunload?adll= _a b&c.dll "},
+        {"80", " _a b&c.dll ", PluginCommand::Unload, false,
+         "http://127.0.0.1:80/morvanta/xservice/xmsunload?adll=%20_a%20b%26c.dll%20"},
+        {"80", "_x#1%+2=3?.dll", PluginCommand::Load, false,
+         "http://127.0.0.1:80/morvanta/xservice/xms?adll=_x%231%25%2B2%3D3%3F.dll&ainf="},
+        {"80", "_orm_a~b-c.dll", PluginCommand::Load, true,
+         "http://127.0.0.1:80/morvanta/xservice/xmsorm?adll=_orm_a~b-c.dll&aconnno=6"},
     };
     for (const auto& c : cases) EXPECT_EQ(PluginCommandUrl(c.port, c.name, c.command, c.orm), c.url);
+}
+
+TEST(CompanionUrl, PluginNamesGoOutAsTheirAnsiBytes) {
+    // "é" is one byte in Windows-1252 and none in code page 936: either way the escapes are exactly
+    // the code page's bytes.
+    const std::string name = "_café.dll";
+    EXPECT_EQ(PluginCommandUrl("80", name, PluginCommand::Unload, false),
+              "http://127.0.0.1:80/morvanta/xservice/xmsunload?adll=" + EscapeQueryValue(platform::Utf8ToAnsi(name)));
+}
+
+TEST(EscapeQueryValue, EveryByteButTheUnreservedBecomesPercentHex) {
+    struct Case {
+        std::string bytes, escaped;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"AZaz09-._~", "AZaz09-._~"},
+        {" &#%+=?/:;", "%20%26%23%25%2B%3D%3F%2F%3A%3B"},
+        {"\xB2\xE5\xBC\xFE", "%B2%E5%BC%FE"},  // "插件" in code page 936
+        {std::string("\x00\x7F\xFF", 3), "%00%7F%FF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EscapeQueryValue(c.bytes), c.escaped);
 }
 
 TEST(SplitHttpUrl, HostPortAndPath) {

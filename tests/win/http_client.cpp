@@ -1,8 +1,13 @@
 // The GET to the companion server over WinHTTP, against the stand-in run in a console.
+#include <winsock2.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "serverapi/CompanionUrl.h"
 #include "serverapi/HttpClient.h"
@@ -10,6 +15,7 @@
 #include "support/Fixtures.h"
 #include "support/Process.h"
 #include "support/Wait.h"
+#include "platform/CodePage.h"
 
 using namespace testing_support;
 using serverapi::CompanionUrl;
@@ -23,6 +29,7 @@ int PortOfCurrentTest() {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     if (name == "NamesOutsideAsciiGoThroughTheAnsiCodePage") return 18043;
     if (name == "ReloadRereadsTheIniAndFlushWritesTheLog") return 18044;
+    if (name == "PluginNamesReachTheServerByteForByte") return 18045;
     return 18041;
 }
 
@@ -69,9 +76,9 @@ TEST_F(HttpClientTest, EveryRequestOfTheToolGetsTheBodyAndReachesTheServerUnesca
         {"/morvanta/xservice/ServerRunTimeInfo", kRunTimeAnswerGbk, "GET /morvanta/xservice/ServerRunTimeInfo HTTP/1.1"},
         {"/morvanta/getserverconfigfromini/", kReloadAnswer, "GET /morvanta/getserverconfigfromini/ HTTP/1.1"},
         {"/morvanta/xservice/xlis/FlushLogsToFile", "OK", "GET /morvanta/xservice/xlis/FlushLogsToFile HTTP/1.1"},
-        // An ampersand in a name goes out as it is; the server sees one more argument.
-        {"/morvanta/xservice/xmsunload?adll=_a&b.dll", "卸载成功: _a",
-         "GET /morvanta/xservice/xmsunload?adll=_a&b.dll HTTP/1.1"},
+        // What the plug-in requests send for "_a&b.dll": the escape passes WinHTTP unchanged.
+        {"/morvanta/xservice/xmsunload?adll=_a%26b.dll", "卸载成功: _a&b.dll",
+         "GET /morvanta/xservice/xmsunload?adll=_a%26b.dll HTTP/1.1"},
         // A status other than 200 still gives its body.
         {kNotFoundPath, "没有这个路径", std::string("GET ") + kNotFoundPath + " HTTP/1.1"},
     };
@@ -117,6 +124,85 @@ TEST_F(HttpClientTest, ReloadRereadsTheIniAndFlushWritesTheLog) {
     EXPECT_FALSE(FileExists(folder.File(kErrorMarker)));
     client.Get(CompanionUrl(portText_, kWriteErrorMarkerPath));
     EXPECT_TRUE(FileExists(folder.File(kErrorMarker)));
+}
+
+TEST_F(HttpClientTest, PluginNamesReachTheServerByteForByte) {
+    // The stand-in answers with the bytes it decoded from adll; they must be the name's bytes in the
+    // ANSI code page (936 in the test prefix), whatever characters the name holds.
+    const std::string names[] = {"_插件 a&b.dll", "_x#1%25+2=3?.dll", "_ORM_库存 (2).dll", "_a;b,c!\'()*@$.dll"};
+    const serverapi::PluginCommand commands[] = {serverapi::PluginCommand::Load, serverapi::PluginCommand::Unload};
+    for (const std::string& name : names) {
+        for (auto command : commands) {
+            for (bool orm : {false, true}) {
+                SCOPED_TRACE(name + (command == serverapi::PluginCommand::Load ? " load" : " unload") +
+                             (orm ? " orm" : ""));
+                const std::string url = serverapi::PluginCommandUrl(portText_, name, command, orm);
+                const std::string answer = client.Get(url);
+                const size_t colon = answer.find(": ");
+                ASSERT_NE(colon, std::string::npos) << answer;
+                EXPECT_EQ(answer.substr(colon + 2), platform::Utf8ToAnsi(name));
+                // WinHTTP sent what we built: nothing escaped twice, nothing unescaped.
+                EXPECT_EQ(LastRequestLine(), "GET " + url.substr(url.find('/', 7)) + " HTTP/1.1");
+            }
+        }
+    }
+}
+
+// Accepts connections on a loopback port and never sends a byte.
+class SilentListener {
+public:
+    explicit SilentListener(int port) {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<u_short>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ok_ = socket_ != INVALID_SOCKET && bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+              listen(socket_, 4) == 0;
+        if (ok_) thread_ = std::thread([this] {
+            for (;;) {
+                SOCKET client = accept(socket_, nullptr, nullptr);
+                if (client == INVALID_SOCKET) return;
+                accepted_ = accepted_ + 1;
+                clients_.push_back(client);
+            }
+        });
+    }
+    ~SilentListener() {
+        closesocket(socket_);  // ends the accept loop
+        if (thread_.joinable()) thread_.join();
+        for (SOCKET c : clients_) closesocket(c);
+        WSACleanup();
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    bool Ok() const { return ok_; }
+    int Accepted() const { return accepted_; }
+
+private:
+    SOCKET socket_ = INVALID_SOCKET;
+    bool ok_ = false;
+    std::atomic<int> accepted_{0};
+    std::vector<SOCKET> clients_;
+    std::thread thread_;
+};
+
+TEST(HttpClient, AServerThatAcceptsAndNeverAnswersEndsTheRequestEmpty) {
+    constexpr int kSilentPort = 18046;
+    SilentListener listener(kSilentPort);
+    ASSERT_TRUE(listener.Ok());
+    // A short receive limit stands in for the 30 s of the tool; the connect and send limits stay.
+    serverapi::HttpTimeouts timeouts;
+    timeouts.receiveMs = 1500;
+    serverapi::WinHttpClient client(timeouts);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.Get(CompanionUrl(std::to_string(kSilentPort), "/morvanta/test/")), "");
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(listener.Accepted(), 1);
+    // Far beyond the limit, far below the freeze seen without the response time-out (over 100 s).
+    EXPECT_LT(seconds.count(), 60);
 }
 
 TEST(HttpClient, FailuresGiveAnEmptyBody) {
