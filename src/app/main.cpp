@@ -7,6 +7,7 @@
 #include "app/CreatOneTime.h"
 #include "forms/MainForm.h"
 #include "serverapi/HttpClient.h"
+#include "platform/Win32Seams.h"
 #include "service/Win32Services.h"
 #include "ui/Application.h"
 
@@ -22,8 +23,8 @@ void RunServiceController() {
     app.TrySetStyle("Iceberg Classico");
     app.SetTitle("服务监控工具");
 
-    service::Services& services = service::Win32Services();
-    std::unique_ptr<platform::HttpClient> http = serverapi::MakeWinHttpClient();
+    platform::Win32SeamSet& services = platform::Win32Seams();
+    std::unique_ptr<serverapi::HttpClient> http = serverapi::MakeWinHttpClient();
     forms::Environment env;
     env.serviceManager = &services.serviceManager;
     env.shell = &services.shell;

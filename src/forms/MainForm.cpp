@@ -2,8 +2,6 @@
 // the Windows version, the settings controls, and the small handlers of the settings page.
 #include "forms/MainForm.h"
 
-#include <shlobj.h>
-
 #include <initializer_list>
 
 #include "config/ConfigFile.h"
@@ -11,6 +9,7 @@
 #include "config/IniText.h"
 #include "config/TextRules.h"
 #include "forms/GridLook.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "service/ServiceCommands.h"
 #include "service/Win32Services.h"
@@ -35,13 +34,6 @@ constexpr const char* kWorkingFolders[] = {
     "客户端自动升级文件\\按站点类型\\",
     "CrossPlatform\\templates\\",
 };
-
-// Creates the folder with any missing parent; an existing folder or a failure is passed over.
-void ForceFolder(const std::string& path) {
-    std::wstring wide = platform::Widen(path);
-    while (!wide.empty() && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
-    if (!wide.empty()) SHCreateDirectoryExW(nullptr, wide.c_str(), nullptr);
-}
 
 // A button bar across the top of a page: 29 px, buttons 26 px high side by side from the left.
 void LayOutButtonBar(ui::Panel& bar, std::initializer_list<std::pair<ui::SpeedButton*, int>> buttons) {
@@ -305,7 +297,8 @@ void TfrmServicesControlMain::WireMainEvents() {
 void TfrmServicesControlMain::FormCreate(ui::Control&) {
     RefreshServiceStatus();
 
-    for (const char* folder : kWorkingFolders) ForceFolder(env_.toolFolder + folder);
+    // An existing folder or a failure is passed over.
+    for (const char* folder : kWorkingFolders) platform::CreateFolderTree(env_.toolFolder + folder);
 
     FConfigIni.LoadOrCreateDefault();
 

@@ -8,6 +8,7 @@
 #include "config/ConfigFile.h"
 #include "config/DBConnections.h"
 #include "platform/Seams.h"
+#include "serverapi/HttpClient.h"
 #include "service/ServerInfo.h"
 #include "service/ServiceState.h"
 #include "ui/Application.h"
@@ -21,7 +22,7 @@ struct Environment {
     platform::ServiceManager* serviceManager = nullptr;
     platform::Shell* shell = nullptr;
     platform::Processes* processes = nullptr;
-    platform::HttpClient* http = nullptr;
+    serverapi::HttpClient* http = nullptr;
     platform::Sleeper* sleeper = nullptr;
     std::string toolFolder;  // the folder of the tool's executable, ending in a backslash
     // The Windows version the window shows and decides the WebSocket port by; empty: ask the system.

@@ -150,7 +150,7 @@ void TfrmServicesControlMain::btnStopClick(ui::Control& sender) {
     sender.SetEnabled(false);
     service::SendStopRequest(*env_.shell, Handle());
     env_.sleeper->Sleep(service::kStopPauseMs);
-    service::KillProcessByExeName(*env_.processes, service::kServerImageName);
+    service::KillServerProcesses(*env_.processes, *env_.serviceManager, platform::CurrentFolder());
 }
 
 void TfrmServicesControlMain::btnStartClick(ui::Control& sender) {
@@ -188,11 +188,11 @@ void TfrmServicesControlMain::tmr3Timer(ui::Timer&) {
     const std::string marker = env_.toolFolder + std::string(service::kErrorMarkerName);
     if (!platform::FileExists(marker)) return;
     if (LabelShowsStopped()) {
-        DeleteFileW(platform::Widen(marker).c_str());
+        platform::RemoveFile(marker);
         RunStartCommand();
     } else if (LabelShowsListening()) {
         service::SendStopRequest(*env_.shell, Handle());
-        service::KillProcessByExeName(*env_.processes, service::kServerImageName);
+        service::KillServerProcesses(*env_.processes, *env_.serviceManager, platform::CurrentFolder());
     }
 }
 

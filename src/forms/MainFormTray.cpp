@@ -5,6 +5,7 @@
 #include "forms/MainForm.h"
 #include "platform/CodePage.h"
 #include "platform/Text.h"
+#include "platform/Files.h"
 #include "serverapi/CompanionUrl.h"
 #include "service/ServiceCommands.h"
 #include "service/ServiceState.h"
@@ -84,7 +85,7 @@ void TfrmServicesControlMain::btnLogViewClick(ui::Control&) {
         env_.http->Get(serverapi::CompanionUrl(port, serverapi::kLogFlushPath));
 
     const std::string copy = env_.toolFolder + kLogCopyFile;
-    CopyFileW(platform::Widen(env_.toolFolder + kLogFile).c_str(), platform::Widen(copy).c_str(), FALSE);
+    platform::CopyFileReplacing(env_.toolFolder + kLogFile, copy);
 
     env_.shell->Execute(Handle(), "open", kLogViewerExe, QuotedParameter(copy), "", service::kSwShowNormal);
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <aclapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <memory>
@@ -177,6 +178,30 @@ bool RewriteInPlace(HANDLE target, const std::wstring& name, std::string_view by
     return true;
 }
 }  // namespace
+
+std::string CurrentFolder() {
+    DWORD n = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(n, L'\0');
+    n = GetCurrentDirectoryW(n, folder.data());
+    folder.resize(n);
+    if (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    return Narrow(folder);
+}
+
+bool RemoveFile(const std::string& path) { return DeleteFileW(Widen(path).c_str()) != FALSE; }
+
+bool CopyFileReplacing(const std::string& from, const std::string& to) {
+    return CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE;
+}
+
+bool CreateFolderTree(const std::string& path) {
+    std::wstring wide = Widen(path);
+    while (!wide.empty() && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
+    if (wide.empty()) return false;
+    SHCreateDirectoryExW(nullptr, wide.c_str(), nullptr);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 bool FileExists(const std::string& path) {
     DWORD attributes = GetFileAttributesW(Widen(path).c_str());

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// The process's current folder, without a trailing separator (except a drive's root).
+std::string CurrentFolder();
+
 // True when the path names an existing file (a folder is no file).
 bool FileExists(const std::string& path);
 
@@ -25,5 +28,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // is given, stores the system's reason as "<message> (<code>)".
 bool WriteWholeFileAtomic(const std::string& path, std::string_view bytes, bool flush,
                           std::string* error = nullptr);
+
+// Deletes a file; false when it is missing or cannot be deleted.
+bool RemoveFile(const std::string& path);
+
+// Copies a file over any existing copy; false on failure.
+bool CopyFileReplacing(const std::string& from, const std::string& to);
+
+// Creates the folder and any missing parent; true when it exists afterwards.
+bool CreateFolderTree(const std::string& path);
 
 }  // namespace platform

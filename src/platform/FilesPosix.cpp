@@ -64,6 +64,32 @@ bool ReadAll(int fd, std::string& bytes) {
 
 }  // namespace
 
+std::string CurrentFolder() {
+    char* folder = ::getcwd(nullptr, 0);
+    std::string result = folder ? folder : "";
+    std::free(folder);
+    return result;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool CopyFileReplacing(const std::string& from, const std::string& to) {
+    std::string bytes;
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.Valid() || !ReadAll(in.Get(), bytes)) return false;
+    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return out.Valid() && WriteAll(out.Get(), bytes) && out.Close() == 0;
+}
+
+bool CreateFolderTree(const std::string& path) {
+    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        ::mkdir(path.substr(0, at).c_str(), 0755);
+        if (at == std::string::npos) break;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

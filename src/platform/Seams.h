@@ -1,5 +1,6 @@
-// The outside effects of the tool, one small interface each: production implements them with Win32,
-// tests replace them with fakes. Text is UTF-8 throughout.
+// The outside effects of the tool, one small interface each: production implements them with Win32
+// (Win32Seams.h beside this file; the HTTP client in serverapi/HttpClient.h), tests replace them with
+// fakes. Text is UTF-8 throughout.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,6 +14,9 @@ class ServiceManager {
 public:
     virtual ~ServiceManager() = default;
     virtual uint32_t QueryState(const std::string& machine, const std::string& service) = 0;
+    // The command line the manager records for the service (the executable's path, often quoted,
+    // and any arguments); empty when the service or its configuration cannot be read.
+    virtual std::string QueryBinaryPath(const std::string& machine, const std::string& service) = 0;
 };
 
 // ShellExecuteW. `owner` is a window handle (HWND) or null; verb may be empty (the default verb);
@@ -26,7 +30,8 @@ public:
 
 struct ProcessEntry {
     uint32_t pid = 0;
-    std::string exeName;  // as the process snapshot gives it (UTF-8)
+    std::string exeName;    // as the process snapshot gives it (UTF-8)
+    std::string imagePath;  // the executable's full path; empty when the process cannot be queried
 };
 
 // The process list and termination (Toolhelp, OpenProcess, TerminateProcess).
@@ -37,14 +42,6 @@ public:
     virtual std::vector<ProcessEntry> Snapshot() = 0;
     // The result of TerminateProcess (non-zero on success); 0 when the process cannot be opened.
     virtual int Terminate(uint32_t pid, uint32_t exitCode) = 0;
-};
-
-// An HTTP GET to the companion server: the body's bytes for any status, empty on any failure.
-// Never throws.
-class HttpClient {
-public:
-    virtual ~HttpClient() = default;
-    virtual std::string Get(const std::string& url) = 0;
 };
 
 class Sleeper {

@@ -1,10 +1,17 @@
-// The HTTP GET to the companion server over the Windows HTTP client (WinHTTP).
+// The HTTP GET to the companion server: its interface, and its implementation over WinHTTP.
 #pragma once
 #include <memory>
-
-#include "platform/Seams.h"
+#include <string>
 
 namespace serverapi {
+
+// An HTTP GET to the companion server: the body's bytes for any status, empty on any failure.
+// Never throws. Tests replace it with a fake.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual std::string Get(const std::string& url) = 0;
+};
 
 // One WinHTTP session per request; time-outs 60000 ms to connect, 30000 ms to send and to receive
 // (the receive limit also bounds the wait for a response that never begins); certificate errors
@@ -17,7 +24,7 @@ struct HttpTimeouts {
     int receiveMs = 30000;  // also the wait for the response to begin
 };
 
-class WinHttpClient : public platform::HttpClient {
+class WinHttpClient : public HttpClient {
 public:
     WinHttpClient() = default;
     explicit WinHttpClient(const HttpTimeouts& timeouts) : timeouts_(timeouts) {}
@@ -27,6 +34,6 @@ private:
     HttpTimeouts timeouts_;
 };
 
-std::unique_ptr<platform::HttpClient> MakeWinHttpClient();
+std::unique_ptr<HttpClient> MakeWinHttpClient();
 
 }  // namespace serverapi

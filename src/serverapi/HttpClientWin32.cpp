@@ -104,6 +104,6 @@ std::string WinHttpClient::Get(const std::string& url) {
     }
 }
 
-std::unique_ptr<platform::HttpClient> MakeWinHttpClient() { return std::make_unique<WinHttpClient>(); }
+std::unique_ptr<HttpClient> MakeWinHttpClient() { return std::make_unique<WinHttpClient>(); }
 
 }  // namespace serverapi

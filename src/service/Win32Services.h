@@ -1,48 +1,15 @@
-// The Win32 side of the service layer: the production seams (service manager, shell, processes,
-// sleep), the version-resource readers, the Windows version, the plug-in files and the tool's folder.
-// Declared without <windows.h>; implemented in the *Win32.cpp files of this folder (Windows only).
+// The Win32 side of the service layer: the version-resource readers, the Windows version, the
+// plug-in files and the tool's folder. Declared without <windows.h>; implemented in the *Win32.cpp
+// files of this folder (Windows only). The production seams are in platform/Win32Seams.h.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/Seams.h"
 #include "service/ServerInfo.h"
 
 namespace service {
-
-class Win32ServiceManager final : public platform::ServiceManager {
-public:
-    uint32_t QueryState(const std::string& machine, const std::string& service) override;
-};
-
-class Win32Shell final : public platform::Shell {
-public:
-    intptr_t Execute(void* owner, const std::string& verb, const std::string& file,
-                     const std::string& parameters, const std::string& folder, int show) override;
-};
-
-class Win32Processes final : public platform::Processes {
-public:
-    std::vector<platform::ProcessEntry> Snapshot() override;
-    int Terminate(uint32_t pid, uint32_t exitCode) override;
-};
-
-class Win32Sleeper final : public platform::Sleeper {
-public:
-    void Sleep(unsigned milliseconds) override;
-};
-
-// The production implementations, one set per process (they hold no state). The HTTP client is
-// not here: serverapi provides it.
-struct Services {
-    platform::ServiceManager& serviceManager;
-    platform::Shell& shell;
-    platform::Processes& processes;
-    platform::Sleeper& sleeper;
-};
-Services& Win32Services();
 
 // "%d.%d.%d.%d" of the fixed file version; "0.0.0.0" when the file has none or cannot be read.
 std::string GetFileVersionString(const std::string& path);

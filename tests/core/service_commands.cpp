@@ -4,40 +4,19 @@
 #include <vector>
 
 #include "service/ServiceCommands.h"
+#include "support/Fakes.h"
+
+using testing_support::FakeProcesses;
+using testing_support::RecordingShell;
+using testing_support::ShellCall;
 
 namespace {
 
-class FakeProcesses : public platform::Processes {
-public:
-    std::vector<platform::ProcessEntry> entries;
-    std::vector<int> results;  // one per Terminate call, in order; 1 when exhausted
-    std::vector<uint32_t> terminated;
-    std::vector<uint32_t> exitCodes;
+// The name rule alone: every process runs from the one server path given.
+constexpr char kServerPath[] = "C:\\srv\\MorvantaServer.exe";
+const std::vector<std::string> kServerPaths = {kServerPath};
 
-    std::vector<platform::ProcessEntry> Snapshot() override { return entries; }
-    int Terminate(uint32_t pid, uint32_t exitCode) override {
-        terminated.push_back(pid);
-        exitCodes.push_back(exitCode);
-        const size_t call = terminated.size() - 1;
-        return call < results.size() ? results[call] : 1;
-    }
-};
-
-struct ShellCall {
-    void* owner;
-    std::string verb, file, parameters, folder;
-    int show;
-};
-
-class RecordingShell : public platform::Shell {
-public:
-    std::vector<ShellCall> calls;
-    intptr_t Execute(void* owner, const std::string& verb, const std::string& file, const std::string& parameters,
-                     const std::string& folder, int show) override {
-        calls.push_back({owner, verb, file, parameters, folder, show});
-        return 42;
-    }
-};
+platform::ProcessEntry AtServerPath(uint32_t pid, const char* exeName) { return {pid, exeName, kServerPath}; }
 
 }  // namespace
 
@@ -85,8 +64,8 @@ TEST(ServiceCommands, KillProcessByExeNameMatching) {
     };
     for (const auto& c : cases) {
         FakeProcesses processes;
-        processes.entries = {{100, c.exeName}};
-        const int result = service::KillProcessByExeName(processes, "MorvantaServer.exe");
+        processes.processes = {AtServerPath(100, c.exeName)};
+        const int result = service::KillProcessByExeName(processes, "MorvantaServer.exe", kServerPaths);
         EXPECT_EQ(processes.terminated.size(), c.ended ? 1u : 0u) << c.exeName;
         EXPECT_EQ(result, c.ended ? 1 : 0) << c.exeName;
     }
@@ -108,8 +87,8 @@ TEST(ServiceCommands, KillProcessByExeNameFoldsAsciiOnly) {
     };
     for (const auto& c : cases) {
         FakeProcesses processes;
-        processes.entries = {{7, c.exeName}};
-        service::KillProcessByExeName(processes, c.target);
+        processes.processes = {AtServerPath(7, c.exeName)};
+        service::KillProcessByExeName(processes, c.target, kServerPaths);
         EXPECT_EQ(processes.terminated.size(), c.ended ? 1u : 0u) << c.target << " vs " << c.exeName;
     }
 }
@@ -117,8 +96,8 @@ TEST(ServiceCommands, KillProcessByExeNameFoldsAsciiOnly) {
 TEST(ServiceCommands, KillProcessByExeNameWholeNameWhenTheTargetHasAFolder) {
     // The whole executable name is tried after the file-name part.
     FakeProcesses processes;
-    processes.entries = {{1, "C:\\srv\\MorvantaServer.exe"}, {2, "MorvantaServer.exe"}};
-    service::KillProcessByExeName(processes, "c:\\SRV\\morvantaserver.exe");
+    processes.processes = {AtServerPath(1, "C:\\srv\\MorvantaServer.exe"), AtServerPath(2, "MorvantaServer.exe")};
+    service::KillProcessByExeName(processes, "c:\\SRV\\morvantaserver.exe", kServerPaths);
     EXPECT_EQ(processes.terminated, (std::vector<uint32_t>{1}));
 }
 
@@ -134,10 +113,10 @@ TEST(ServiceCommands, KillProcessByExeNameResultIsTheLastCall) {
     };
     for (const auto& c : cases) {
         FakeProcesses processes;
-        processes.entries = {{10, "MorvantaServer.exe"}, {11, "explorer.exe"}, {12, "morvantaserver.exe"},
-                             {13, "cmd.exe"}};
+        processes.processes = {AtServerPath(10, "MorvantaServer.exe"), AtServerPath(11, "explorer.exe"),
+                               AtServerPath(12, "morvantaserver.exe"), AtServerPath(13, "cmd.exe")};
         processes.results = c.results;
-        EXPECT_EQ(service::KillProcessByExeName(processes, "MorvantaServer.exe"), c.expected);
+        EXPECT_EQ(service::KillProcessByExeName(processes, "MorvantaServer.exe", kServerPaths), c.expected);
         EXPECT_EQ(processes.terminated, (std::vector<uint32_t>{10, 12}));
         EXPECT_EQ(processes.exitCodes, (std::vector<uint32_t>{0, 0}));
     }
@@ -145,10 +124,77 @@ TEST(ServiceCommands, KillProcessByExeNameResultIsTheLastCall) {
 
 TEST(ServiceCommands, KillProcessByExeNameWithoutMatchesOrSnapshot) {
     FakeProcesses none;
-    none.entries = {{1, "a.exe"}, {2, "b.exe"}};
-    EXPECT_EQ(service::KillProcessByExeName(none, "MorvantaServer.exe"), 0);
+    none.processes = {AtServerPath(1, "a.exe"), AtServerPath(2, "b.exe")};
+    EXPECT_EQ(service::KillProcessByExeName(none, "MorvantaServer.exe", kServerPaths), 0);
     EXPECT_TRUE(none.terminated.empty());
 
     FakeProcesses empty;
-    EXPECT_EQ(service::KillProcessByExeName(empty, "MorvantaServer.exe"), 0);
+    EXPECT_EQ(service::KillProcessByExeName(empty, "MorvantaServer.exe", kServerPaths), 0);
+}
+
+TEST(ServiceCommands, OnlyProcessesRunningFromAServerPathAreEnded) {
+    const struct {
+        const char* imagePath;
+        bool ended;
+    } cases[] = {
+        {"C:\\srv\\MorvantaServer.exe", true},
+        {"c:\\SRV\\morvantaserver.EXE", true},  // paths compare without regard to letter case
+        {"C:/srv/MorvantaServer.exe", true},
+        {"C:\\other\\MorvantaServer.exe", false},  // another installation
+        {"C:\\srv\\sub\\MorvantaServer.exe", false},
+        {"C:\\srv\\MorvantaServer.exe ", false},
+        {"D:\\srv\\MorvantaServer.exe", false},
+        {"", false},  // a process whose path cannot be read is not known to be ours
+    };
+    for (const auto& c : cases) {
+        FakeProcesses processes;
+        processes.processes = {{5, "MorvantaServer.exe", c.imagePath}};
+        service::KillProcessByExeName(processes, "MorvantaServer.exe", kServerPaths);
+        EXPECT_EQ(processes.terminated.size(), c.ended ? 1u : 0u) << c.imagePath;
+    }
+}
+
+TEST(ServiceCommands, TheServiceExecutableFromTheRecordedCommandLine) {
+    const struct {
+        const char* binaryPath;
+        const char* exe;
+    } cases[] = {
+        {"\"C:\\Program Files\\Morvanta\\MorvantaServer.exe\"", "C:\\Program Files\\Morvanta\\MorvantaServer.exe"},
+        {"\"C:\\srv\\MorvantaServer.exe\" /service -x", "C:\\srv\\MorvantaServer.exe"},
+        {"C:\\srv\\MorvantaServer.exe", "C:\\srv\\MorvantaServer.exe"},
+        {"C:\\srv\\MorvantaServer.exe /service", "C:\\srv\\MorvantaServer.exe"},
+        {"C:\\Program Files\\M\\MorvantaServer.EXE -s", "C:\\Program Files\\M\\MorvantaServer.EXE"},
+        {"C:\\a.exe.d\\MorvantaServer.exe", "C:\\a.exe.d\\MorvantaServer.exe"},
+        {"C:\\srv\\server -s", "C:\\srv\\server"},
+        {"  \"C:\\srv\\MorvantaServer.exe", "C:\\srv\\MorvantaServer.exe"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(service::ServiceExecutablePath(c.binaryPath), c.exe) << c.binaryPath;
+}
+
+TEST(ServiceCommands, ServerPathsAreTheServicesExecutableAndTheOneInTheCurrentFolder) {
+    testing_support::ScriptedServiceManager scm;
+    scm.binaryPath = "\"D:\\svc\\MorvantaServer.exe\" /service";
+    EXPECT_EQ(service::ServerExecutablePaths(scm, "C:\\tool"),
+              (std::vector<std::string>{"D:\\svc\\MorvantaServer.exe", "C:\\tool\\MorvantaServer.exe"}));
+    EXPECT_EQ(service::ServerExecutablePaths(scm, "C:\\"),
+              (std::vector<std::string>{"D:\\svc\\MorvantaServer.exe", "C:\\MorvantaServer.exe"}));
+    scm.binaryPath.clear();  // not installed
+    EXPECT_EQ(service::ServerExecutablePaths(scm, "C:\\tool"),
+              (std::vector<std::string>{"C:\\tool\\MorvantaServer.exe"}));
+}
+
+TEST(ServiceCommands, StopEndsThisServicesServerAndLeavesDecoys) {
+    testing_support::ScriptedServiceManager scm;
+    scm.binaryPath = "\"D:\\svc\\MorvantaServer.exe\"";
+    FakeProcesses processes;
+    processes.processes = {
+        {1, "MorvantaServer.exe", "D:\\svc\\MorvantaServer.exe"},      // the service's server
+        {2, "MorvantaServer.exe", "C:\\tool\\MorvantaServer.exe"},     // started from the current folder
+        {3, "MorvantaServer.exe", "E:\\other\\MorvantaServer.exe"},    // another installation
+        {4, "MorvantaServer2.exe", "C:\\tool\\MorvantaServer2.exe"},   // a similar name
+        {5, "MorvantaServer.exe", "C:\\tool\\copy\\MorvantaServer.exe"},
+    };
+    EXPECT_EQ(service::KillServerProcesses(processes, scm, "C:\\tool"), 1);
+    EXPECT_EQ(processes.terminated, (std::vector<uint32_t>{1, 2}));
 }

@@ -7,26 +7,12 @@
 #include <vector>
 
 #include "service/ServiceState.h"
+#include "support/Fakes.h"
 
 using service::DisplayedState;
+using testing_support::ScriptedServiceManager;
 
 namespace {
-
-class ScriptedServiceManager : public platform::ServiceManager {
-public:
-    explicit ScriptedServiceManager(std::deque<uint32_t> answers) : answers_(std::move(answers)) {}
-    uint32_t QueryState(const std::string& machine, const std::string& service) override {
-        queries.push_back(machine + "|" + service);
-        if (answers_.empty()) return 0;
-        const uint32_t a = answers_.front();
-        answers_.pop_front();
-        return a;
-    }
-    std::vector<std::string> queries;
-
-private:
-    std::deque<uint32_t> answers_;
-};
 
 size_t CodePoints(std::string_view utf8) {
     size_t n = 0;
@@ -105,8 +91,8 @@ TEST(ServiceState, RefreshQueriesOnceWhenNotInstalledAndLetsTheSecondAnswerDecid
     for (const auto& c : cases) {
         ScriptedServiceManager scm(c.answers);
         EXPECT_EQ(service::QueryDisplayedState(scm), c.shown) << c.answers.front();
-        ASSERT_EQ(scm.queries.size(), c.queries);
-        for (const auto& q : scm.queries) EXPECT_EQ(q, "|_MorvantaServices");
+        ASSERT_EQ(scm.asked.size(), c.queries);
+        for (const auto& q : scm.asked) EXPECT_EQ(q, "|_MorvantaServices");
     }
 }
 

@@ -23,18 +23,7 @@ constexpr char kCloseListening[] = "服务后台运行 ✖";
 constexpr char kNetStart[] = "/C net start _MorvantaServices";
 constexpr char kNetStop[] = "/C net stop _MorvantaServices";
 
-// A service manager that answers from a script, then repeats its last answer.
-class ScriptedServiceManager : public platform::ServiceManager {
-public:
-    std::deque<uint32_t> answers;
-    std::vector<std::string> asked;
-    uint32_t QueryState(const std::string& machine, const std::string& service) override {
-        asked.push_back(machine + "|" + service);
-        uint32_t state = answers.front();
-        if (answers.size() > 1) answers.pop_front();
-        return state;
-    }
-};
+using testing_support::ScriptedServiceManager;
 
 // Records the messages that change a window while they reach the windows of this thread.
 class WindowWrites {
@@ -107,12 +96,16 @@ protected:
         return out;
     }
 
+    // 11 runs from the current folder and 13 is the service's executable; 15 is a server of another
+    // installation, which no command may end.
     void AddServerProcesses() {
+        fakes.serviceManager.binaryPath = "\"C:\\srv\\MorvantaServer.exe\" /service";
         fakes.processes.processes = {
-            {11, "MorvantaServer.exe"},
-            {12, "other.exe"},
-            {13, "C:\\srv\\morvantaserver.EXE"},
-            {14, "MorvantaServer.exe.old"},
+            {11, "MorvantaServer.exe", currentFolder + "MorvantaServer.exe"},
+            {12, "other.exe", currentFolder + "other.exe"},
+            {13, "C:\\srv\\morvantaserver.EXE", "C:\\srv\\morvantaserver.EXE"},
+            {14, "MorvantaServer.exe.old", currentFolder + "MorvantaServer.exe.old"},
+            {15, "MorvantaServer.exe", "D:\\other\\MorvantaServer.exe"},
         };
     }
 

@@ -72,7 +72,8 @@ std::vector<std::string> Names(const std::string& folder) {
 // Starts a Unix program in the folder. Wine never signals the end of a Unix process: callers wait
 // for its effect.
 bool RunUnixTool(std::wstring commandLine, const std::string& folder) {
-    STARTUPINFOW startup{sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     const std::wstring program = L"Z:" + commandLine.substr(0, commandLine.find(L' '));
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,

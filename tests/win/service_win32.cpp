@@ -2,6 +2,8 @@
 // version resources, file dates, the Windows version and the plug-in files of a folder.
 #include <windows.h>
 
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include "service/Plugins.h"
 #include "service/ServiceCommands.h"
 #include "service/ServiceState.h"
+#include "platform/Handles.h"
+#include "platform/Win32Seams.h"
 #include "service/Win32Services.h"
 
 namespace {
@@ -87,7 +91,7 @@ private:
 }  // namespace
 
 TEST(ServiceWin32, MissingServiceReadsAsNotInstalled) {
-    service::Win32ServiceManager scm;
+    platform::Win32ServiceManager scm;
     EXPECT_EQ(scm.QueryState("", "_NoSuchService_Morvanta_Test"), 0u);
     EXPECT_EQ(scm.QueryState("\\\\no-such-machine-here", "_MorvantaServices"), 0u);
     EXPECT_TRUE(service::IsServiceNotInstalled(scm, "", "_NoSuchService_Morvanta_Test"));
@@ -95,7 +99,7 @@ TEST(ServiceWin32, MissingServiceReadsAsNotInstalled) {
 
 TEST(ServiceWin32, ExistingServiceGivesItsRawState) {
     // Wine always has its own services; any of them answers with a real state (1..7).
-    service::Win32ServiceManager scm;
+    platform::Win32ServiceManager scm;
     const uint32_t state = scm.QueryState("", "RpcSs");
     if (state == 0) GTEST_SKIP() << "RpcSs not present in this prefix";
     EXPECT_GE(state, 1u);
@@ -103,13 +107,14 @@ TEST(ServiceWin32, ExistingServiceGivesItsRawState) {
 }
 
 TEST(ServiceWin32, ProcessWalkFindsThisProcess) {
-    service::Win32Processes processes;
+    platform::Win32Processes processes;
     const auto entries = processes.Snapshot();
     const std::string self(service::FileNamePart(ThisExe()));
     const auto it = std::find_if(entries.begin(), entries.end(),
                                  [](const platform::ProcessEntry& e) { return e.pid == GetCurrentProcessId(); });
     ASSERT_NE(it, entries.end());
     EXPECT_EQ(service::ExeNameKey(service::FileNamePart(it->exeName)), service::ExeNameKey(self));
+    EXPECT_EQ(service::PathKey(it->imagePath), service::PathKey(ThisExe()));
 }
 
 namespace {
@@ -128,7 +133,7 @@ TEST(ServiceWin32, TerminateEndsAProcessAndReportsFailureForAMissingOne) {
     std::wstring commandLine = L"cmd.exe /c exit";
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(StartSuspended(commandLine, pi));
-    service::Win32Processes processes;
+    platform::Win32Processes processes;
     EXPECT_NE(processes.Terminate(pi.dwProcessId, 0), 0);
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 5000), WAIT_OBJECT_0);
     DWORD code = 1234;
@@ -140,27 +145,46 @@ TEST(ServiceWin32, TerminateEndsAProcessAndReportsFailureForAMissingOne) {
     EXPECT_EQ(processes.Terminate(0xFFFFFFF0u, 0), 0);  // no such process
 }
 
-TEST(ServiceWin32, KillProcessByExeNameEndsASuspendedChild) {
-    // The child is a copy of cmd.exe under a name no other process has, in another letter case.
+TEST(ServiceWin32, KillProcessByExeNameEndsTheChildFromTheServerPathAndLeavesTheDecoy) {
+    // Two copies of cmd.exe under a name no other process has: one in the "server" folder, one (the
+    // decoy) in a folder beside it.
     TempFolder folder;
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
     const std::string copy = folder.Path() + "MorvantaKillTest.exe";
-    ASSERT_TRUE(CopyFileW((std::wstring(system) + L"\\cmd.exe").c_str(), platform::Widen(copy).c_str(), FALSE));
+    ASSERT_TRUE(CreateDirectoryW(platform::Widen(folder.Path() + "decoy").c_str(), nullptr));
+    const std::string decoy = folder.Path() + "decoy\\MorvantaKillTest.exe";
+    ASSERT_TRUE(CopyFileW(cmd.c_str(), platform::Widen(copy).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(cmd.c_str(), platform::Widen(decoy).c_str(), FALSE));
     std::wstring commandLine = L"\"" + platform::Widen(copy) + L"\" /c exit";
-    PROCESS_INFORMATION pi{};
+    std::wstring decoyLine = L"\"" + platform::Widen(decoy) + L"\" /c exit";
+    PROCESS_INFORMATION pi{}, decoyPi{};
     ASSERT_TRUE(StartSuspended(commandLine, pi));
-    service::Win32Processes processes;
-    EXPECT_NE(service::KillProcessByExeName(processes, "morvantakilltest.EXE"), 0);
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 5000), WAIT_OBJECT_0);
-    if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    EXPECT_EQ(service::KillProcessByExeName(processes, "MorvantaKillTest.exe"), 0);  // none left
+    ASSERT_TRUE(StartSuspended(decoyLine, decoyPi));
+    platform::KernelHandle process(pi.hProcess), thread(pi.hThread);
+    platform::KernelHandle decoyProcess(decoyPi.hProcess), decoyThread(decoyPi.hThread);
+
+    platform::Win32Processes processes;
+    // The path in other letter case, as another spelling of the same file.
+    std::string serverPath = copy;
+    for (char& c : serverPath) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(service::KillProcessByExeName(processes, "morvantakilltest.EXE", {serverPath}), 0);
+    EXPECT_EQ(WaitForSingleObject(process.Get(), 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(decoyProcess.Get(), 200), static_cast<DWORD>(WAIT_TIMEOUT)) << "the decoy was ended";
+    if (WaitForSingleObject(process.Get(), 0) != WAIT_OBJECT_0) TerminateProcess(process.Get(), 1);
+    EXPECT_EQ(service::KillProcessByExeName(processes, "MorvantaKillTest.exe", {copy}), 0);  // none left
+    TerminateProcess(decoyProcess.Get(), 1);
+    WaitForSingleObject(decoyProcess.Get(), 5000);
+}
+
+TEST(ServiceWin32, BinaryPathOfAMissingServiceIsEmpty) {
+    platform::Win32ServiceManager scm;
+    EXPECT_EQ(scm.QueryBinaryPath("", "_NoSuchService_Morvanta_Test"), "");
 }
 
 TEST(ServiceWin32, ShellReportsAMissingProgram) {
-    service::Win32Shell shell;
+    platform::Win32Shell shell;
     EXPECT_LE(shell.Execute(nullptr, "open", ".\\NoSuchProgram_Morvanta.exe", "", "", SW_HIDE), 32);
 }
 

@@ -1,0 +1,106 @@
+// The production seams: the Service Control Manager, the shell, the process list with termination
+// and each process's image path, and sleeping.
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+#include <winsvc.h>
+
+#include <cwchar>
+#include <vector>
+
+#include "platform/Handles.h"
+#include "platform/Text.h"
+#include "platform/Win32Seams.h"
+
+namespace platform {
+
+namespace {
+
+const wchar_t* OrNull(const std::wstring& s) {
+    return s.empty() ? nullptr : s.c_str();
+}
+
+// The full path of a process's executable; empty when the process cannot be queried.
+std::string ImagePath(uint32_t pid) {
+    KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process) return {};
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return {};
+    path.resize(size);
+    return Narrow(path);
+}
+
+}  // namespace
+
+std::string Win32ServiceManager::QueryBinaryPath(const std::string& machine, const std::string& service) {
+    const std::wstring machineW = Widen(machine);
+    ServiceHandle manager(OpenSCManagerW(OrNull(machineW), nullptr, SC_MANAGER_CONNECT));
+    if (!manager) return {};
+    ServiceHandle handle(OpenServiceW(manager.Get(), Widen(service).c_str(), SERVICE_QUERY_CONFIG));
+    if (!handle) return {};
+    DWORD needed = 0;
+    QueryServiceConfigW(handle.Get(), nullptr, 0, &needed);
+    if (needed == 0) return {};
+    std::vector<unsigned char> buffer(needed);
+    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
+    if (!QueryServiceConfigW(handle.Get(), config, needed, &needed) || !config->lpBinaryPathName) return {};
+    return Narrow(config->lpBinaryPathName);
+}
+
+uint32_t Win32ServiceManager::QueryState(const std::string& machine, const std::string& service) {
+    const std::wstring machineW = Widen(machine);
+    ServiceHandle manager(OpenSCManagerW(OrNull(machineW), nullptr, SC_MANAGER_CONNECT));
+    if (!manager) return 0;
+    ServiceHandle handle(OpenServiceW(manager.Get(), Widen(service).c_str(), SERVICE_QUERY_STATUS));
+    if (!handle) return 0;
+    SERVICE_STATUS status{};
+    if (!QueryServiceStatus(handle.Get(), &status)) return 0;
+    return status.dwCurrentState;
+}
+
+intptr_t Win32Shell::Execute(void* owner, const std::string& verb, const std::string& file,
+                             const std::string& parameters, const std::string& folder, int show) {
+    const std::wstring verbW = Widen(verb);
+    const std::wstring fileW = Widen(file);
+    const std::wstring parametersW = Widen(parameters);
+    const std::wstring folderW = Widen(folder);
+    HINSTANCE result = ShellExecuteW(static_cast<HWND>(owner), OrNull(verbW), fileW.c_str(), OrNull(parametersW),
+                                     OrNull(folderW), show);
+    return reinterpret_cast<intptr_t>(result);
+}
+
+std::vector<ProcessEntry> Win32Processes::Snapshot() {
+    std::vector<ProcessEntry> entries;
+    KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return entries;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL ok = Process32FirstW(snapshot.Get(), &entry); ok; ok = Process32NextW(snapshot.Get(), &entry)) {
+        const size_t length = wcsnlen(entry.szExeFile, MAX_PATH);
+        entries.push_back({entry.th32ProcessID, Narrow(std::wstring_view(entry.szExeFile, length)),
+                           ImagePath(entry.th32ProcessID)});
+    }
+    return entries;
+}
+
+int Win32Processes::Terminate(uint32_t pid, uint32_t exitCode) {
+    KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+    if (!process) return 0;
+    return TerminateProcess(process.Get(), exitCode);
+}
+
+void Win32Sleeper::Sleep(unsigned milliseconds) {
+    ::Sleep(milliseconds);
+}
+
+Win32SeamSet& Win32Seams() {
+    static Win32ServiceManager serviceManager;
+    static Win32Shell shell;
+    static Win32Processes processes;
+    static Win32Sleeper sleeper;
+    static Win32SeamSet seams{serviceManager, shell, processes, sleeper};
+    return seams;
+}
+
+}  // namespace platform
