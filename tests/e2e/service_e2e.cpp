@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -152,6 +153,38 @@ TEST_F(ServiceE2eTest, InstallStartStopUninstall) {
     Click(Control(forms::ids::kBtnUninstall));
     ASSERT_TRUE(WaitTips(kNotInstalled)) << Tips();
     EXPECT_EQ(ServiceState(), 0u);
+}
+
+TEST_F(ServiceE2eTest, StopEndsThisServicesServerAndLeavesADecoyFromAnotherFolder) {
+    constexpr int kPort = 18215;
+    constexpr int kDecoyPort = 18216;
+    ASSERT_NO_FATAL_FAILURE(StartListening(kPort, false));
+    const DWORD server = WaitFor(ServerPid);
+    ASSERT_NE(server, 0u);
+
+    // Another installation's server: the same executable under the same name, in another folder.
+    TempFolder other("另一个 安装");
+    CopyServerStandIn(other.Path());
+    WriteServerIni(other.Path(), kDecoyPort);
+    Process& decoy = processes.Start(other.File(kServerExe), " /console", other.Path());
+    ASSERT_TRUE(WaitUntil([&] { return !Get(kDecoyPort, "/morvanta/test/").empty(); })) << "the decoy did not answer";
+
+    Click(Control(forms::ids::kBtnStop));
+    ASSERT_NO_FATAL_FAILURE(Answer("是否确定停止服务？", "提示", IDYES));
+    ASSERT_NO_FATAL_FAILURE(Answer("停止服务将导致客户端不能正常工作！", "再次确认", IDYES));
+    auto serverRuns = [&] {
+        auto pids = FindProcessesByName(kServerExe);
+        return std::find(pids.begin(), pids.end(), server) != pids.end();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !serverRuns(); }, kStateTimeout)) << "the service's server was not ended";
+    // The stop has run its course (the tool ends processes right after its pause): the decoy lives.
+    ASSERT_TRUE(WaitUntil([] { return FindProcessesByName("net.exe").empty(); }, kStateTimeout));
+    EXPECT_TRUE(decoy.Running());
+    EXPECT_NE(Get(kDecoyPort, "/morvanta/test/").find("MorvantaServer 测试页"), std::string::npos);
+
+    decoy.Kill();
+    ASSERT_NO_FATAL_FAILURE(SettleEndedService());
+    EXPECT_TRUE(WaitTips(kStopped)) << Tips();
 }
 
 TEST_F(ServiceE2eTest, AutoStartStartsAServiceStoppedFromOutsideAgain) {

@@ -137,8 +137,11 @@ TEST_F(PluginPageTest, LoadAndUnloadRequests) {
          "http://127.0.0.1:80/morvanta/xservice/xmsormunload?adll=_a_orm_b.dll"},
         {"80", "_orm_.dll", "http://127.0.0.1:80/morvanta/xservice/xmsorm?adll=_orm_.dll&aconnno=6",
          "http://127.0.0.1:80/morvanta/xservice/xmsormunload?adll=_orm_.dll"},
-        {"", " _my plug&in.dll", "http://127.0.0.1:/morvanta/xservice/xms?adll= _my plug&in.dll&ainf=",
-         "http://127.0.0.1:/morvanta/xservice/xmsunload?adll= _my plug&in.dll"},
+        // The name's ANSI bytes (code page 936 here) escaped; the port text without its blanks.
+        {"", " _my plug&in.dll", "http://127.0.0.1:/morvanta/xservice/xms?adll=%20_my%20plug%26in.dll&ainf=",
+         "http://127.0.0.1:/morvanta/xservice/xmsunload?adll=%20_my%20plug%26in.dll"},
+        {"19102 ", "_插件 a&b.dll", "http://127.0.0.1:19102/morvanta/xservice/xms?adll=_%B2%E5%BC%FE%20a%26b.dll&ainf=",
+         "http://127.0.0.1:19102/morvanta/xservice/xmsunload?adll=_%B2%E5%BC%FE%20a%26b.dll"},
     };
     auto& form = Form();
     form.btnLoadXMS.SetEnabled(true);
