@@ -13,12 +13,13 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "platform/Handles.h"
 #include "platform/Text.h"
 #endif
 
 namespace {
 
-using coretest::ReadBytes;
+using coretest::ReadFileBytes;
 using coretest::ScratchFolder;
 using coretest::WriteBytes;
 
@@ -87,9 +88,9 @@ TEST(WriteWholeFile, ReplacesTheContentAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(config::WriteWholeFile(std::string(5000, 'x'), file, true, &error));
     EXPECT_EQ(error, "untouched") << "no error text on success";
     ASSERT_TRUE(config::WriteWholeFile("short", file));
-    EXPECT_EQ(ReadBytes(file), "short");
+    EXPECT_EQ(ReadFileBytes(file), "short");
     ASSERT_TRUE(config::WriteWholeFile("", file, false));
-    EXPECT_EQ(ReadBytes(file), "");
+    EXPECT_EQ(ReadFileBytes(file), "");
     EXPECT_EQ(FilesIn(folder.Path()), 1u);
 }
 
@@ -106,7 +107,7 @@ TEST(WriteWholeFile, BareNameIsResolvedAgainstTheCurrentFolder) {
     EXPECT_TRUE(written) << error;
     EXPECT_TRUE(exists);
     EXPECT_EQ(loaded, "[S]\r\na=1\r\n");
-    EXPECT_EQ(ReadBytes(folder.File("MorvantaServer.ini")), "[S]\r\na=1\r\n");
+    EXPECT_EQ(ReadFileBytes(folder.File("MorvantaServer.ini")), "[S]\r\na=1\r\n");
     EXPECT_EQ(FilesIn(folder.Path()), 1u);
 }
 
@@ -133,7 +134,7 @@ TEST(WriteConfigText, WritesTheAnsiCodePageAndReadsBackUnchanged) {
     std::string text = config::DefaultServerConfigText();
     config::IniTextSetValue(text, config::kServerConfig, config::kReportImageURL, "D:\\" + sample.utf8);
     ASSERT_TRUE(config::WriteConfigText(text, file));
-    EXPECT_NE(ReadBytes(file).find("ReportImageURL=D:\\" + sample.ansi + "\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(file).find("ReportImageURL=D:\\" + sample.ansi + "\r\n"), std::string::npos);
     EXPECT_EQ(config::ReadWholeTextFile(file), text);
     EXPECT_EQ(config::Utf8ToAnsiText("a=" + sample.utf8), "a=" + sample.ansi);
 }
@@ -150,7 +151,7 @@ TEST(LoadConfigText, CreatesTheDefaultFileWhenMissing) {
     std::string error = "stale";
     EXPECT_EQ(config::LoadConfigText(file, &error), config::DefaultServerConfigText());
     EXPECT_EQ(error, "");
-    EXPECT_EQ(ReadBytes(file), coretest::DataFile("config/default.ini"));
+    EXPECT_EQ(ReadFileBytes(file), coretest::DataFile("config/default.ini"));
 }
 
 TEST(LoadConfigText, ReadsAnExistingFileAndNeverRewritesIt) {
@@ -159,11 +160,11 @@ TEST(LoadConfigText, ReadsAnExistingFileAndNeverRewritesIt) {
     const std::string bytes = "\xEF\xBB\xBF[ServerConfig]\nHTTPPort=81";
     WriteBytes(file, bytes);
     EXPECT_EQ(config::LoadConfigText(file), "[ServerConfig]\nHTTPPort=81");
-    EXPECT_EQ(ReadBytes(file), bytes);
+    EXPECT_EQ(ReadFileBytes(file), bytes);
 
     WriteBytes(file, "");
     EXPECT_EQ(config::LoadConfigText(file), "") << "an existing empty file is not replaced by the defaults";
-    EXPECT_EQ(ReadBytes(file), "");
+    EXPECT_EQ(ReadFileBytes(file), "");
 }
 
 TEST(LoadConfigText, UnwritableFolderStillGivesTheDefaults) {
@@ -195,7 +196,7 @@ TEST(ReadWriteIniValue, ReadsWithTheCallersDefault) {
     for (const Case& c : cases) {
         WriteBytes(file, c.bytes);
         EXPECT_EQ(config::ReadWriteIniValue(file, "Config", "ThreadPoolCount", "2", false), c.result) << c.what;
-        EXPECT_EQ(ReadBytes(file), c.bytes) << c.what;
+        EXPECT_EQ(ReadFileBytes(file), c.bytes) << c.what;
     }
 }
 
@@ -205,14 +206,14 @@ TEST(ReadWriteIniValue, WritesAndCreates) {
     std::string error = "stale";
     EXPECT_EQ(config::ReadWriteIniValue(file, "Config", "ThreadPoolCount", "2", true, &error), "");
     EXPECT_EQ(error, "");
-    EXPECT_EQ(ReadBytes(file), "[Config]\r\nThreadPoolCount=2\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "[Config]\r\nThreadPoolCount=2\r\n");
 
     WriteBytes(file, "[config]\r\nthreadpoolcount=2\r\n; note\r\n");
     config::ReadWriteIniValue(file, "Config", "ThreadPoolCount", "16", true);
-    EXPECT_EQ(ReadBytes(file), "[config]\r\nthreadpoolcount=16\r\n; note\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "[config]\r\nthreadpoolcount=16\r\n; note\r\n");
 
     config::ReadWriteIniValue(file, "Config", "", "x", true);
-    EXPECT_EQ(ReadBytes(file), "[config]\r\nthreadpoolcount=16\r\n; note\r\n=x\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "[config]\r\nthreadpoolcount=16\r\n; note\r\n=x\r\n");
 
     const AnsiSample sample = Sample();
     config::ReadWriteIniValue(file, "Config", "Path", sample.utf8, true);
@@ -233,7 +234,7 @@ TEST(WriteWholeFile, FileWithoutWritePermissionKeepsItsContent) {
     std::string error;
     EXPECT_FALSE(config::WriteConfigText("[S]\r\nnew=1\r\n", file, &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(ReadBytes(file), "[S]\r\nold=1\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "[S]\r\nold=1\r\n");
     EXPECT_EQ(FilesIn(folder.Path()), 1u);
 }
 
@@ -250,25 +251,11 @@ TEST(WriteConfigText, ChineseValueRoundTripsThroughTheFile) {
     std::string text = config::DefaultServerConfigText();
     config::IniTextSetValue(text, "0", "Name", "主数据库，测试");
     ASSERT_TRUE(config::WriteConfigText(text, file));
-    EXPECT_NE(ReadBytes(file).find("Name=\xD6\xF7\xCA\xFD\xBE\xDD\xBF\xE2\xA3\xAC\xB2\xE2\xCA\xD4\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(file).find("Name=\xD6\xF7\xCA\xFD\xBE\xDD\xBF\xE2\xA3\xAC\xB2\xE2\xCA\xD4\r\n"), std::string::npos);
     const std::string loaded = config::LoadConfigText(file);
     EXPECT_EQ(loaded, text);
     EXPECT_EQ(config::IniTextFindValue(loaded, "0", "Name"), "主数据库，测试");
 }
-
-class Win32Handle {
-public:
-    explicit Win32Handle(HANDLE h) : h_(h) {}
-    ~Win32Handle() {
-        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-    }
-    Win32Handle(const Win32Handle&) = delete;
-    Win32Handle& operator=(const Win32Handle&) = delete;
-    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
 
 TEST(WriteWholeFile, ReadOnlyTargetKeepsItsContent) {
     ScratchFolder folder;
@@ -280,13 +267,13 @@ TEST(WriteWholeFile, ReadOnlyTargetKeepsItsContent) {
     std::string error;
     EXPECT_FALSE(config::WriteConfigText("[S]\r\na=1\r\n", file, &error));
     EXPECT_NE(error.find("(5)"), std::string::npos) << error;
-    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(ReadFileBytes(file), old);
     EXPECT_EQ(FilesIn(folder.Path()), 1u);
     EXPECT_TRUE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_READONLY);
 
     ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(config::WriteConfigText("[S]\r\na=1\r\n", file));
-    EXPECT_EQ(ReadBytes(file), "[S]\r\na=1\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "[S]\r\na=1\r\n");
 }
 
 TEST(WriteWholeFile, TargetHeldOpenByAnotherHandleKeepsItsContent) {
@@ -306,9 +293,9 @@ TEST(WriteWholeFile, TargetHeldOpenByAnotherHandleKeepsItsContent) {
     };
     for (const Lock& lock : locks) {
         {
-            Win32Handle holder(CreateFileW(wide.c_str(), lock.access, lock.share, nullptr, OPEN_EXISTING,
+            platform::KernelHandle holder(CreateFileW(wide.c_str(), lock.access, lock.share, nullptr, OPEN_EXISTING,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
-            ASSERT_TRUE(holder.Valid()) << lock.what;
+            ASSERT_TRUE(holder) << lock.what;
             std::string error;
             EXPECT_FALSE(config::WriteConfigText("[S]\r\na=1\r\n", file, &error)) << lock.what;
             EXPECT_NE(error.find("(32)"), std::string::npos) << lock.what << ": " << error;
@@ -319,7 +306,7 @@ TEST(WriteWholeFile, TargetHeldOpenByAnotherHandleKeepsItsContent) {
                 EXPECT_EQ(config::ReadWholeTextFile(file, true), old) << lock.what;
             }
         }
-        EXPECT_EQ(ReadBytes(file), old) << lock.what;
+        EXPECT_EQ(ReadFileBytes(file), old) << lock.what;
         EXPECT_TRUE(config::WriteWholeFile(old, file)) << lock.what << ", once released";
     }
 }
@@ -333,9 +320,9 @@ TEST(UnreadableFile, IsNeverReplacedByWhatCouldNotBeRead) {
     WriteBytes(file, old);
     const std::wstring wide = platform::Widen(file);
     {
-        Win32Handle holder(CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+        platform::KernelHandle holder(CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(holder.Valid());
+        ASSERT_TRUE(holder);
         EXPECT_EQ(config::TryReadWholeTextFile(file), std::nullopt);
 
         bool unreadable = false;
@@ -347,7 +334,7 @@ TEST(UnreadableFile, IsNeverReplacedByWhatCouldNotBeRead) {
         EXPECT_EQ(error, config::kUnreadableFileError);
         EXPECT_EQ(config::ReadWriteIniValue(file, "Config", "ThreadPoolCount", "2", false), "2");
     }
-    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(ReadFileBytes(file), old);
 
     bool unreadable = true;
     EXPECT_EQ(config::LoadConfigText(file, nullptr, &unreadable), config::ReadWholeTextFile(file));

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/support/Scratch.h"
+
 namespace testing_support {
 
 // "Z:\work\...\win" for the build folder given at compile time (MORVANTA_BINARY_DIR).
@@ -27,7 +29,7 @@ std::string JoinPath(std::string_view a, std::string_view b);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // The whole file's bytes; empty when it cannot be read.
-std::string ReadFileBytes(const std::string& path);
+using coretest::ReadFileBytes;
 // Replaces the file with the bytes (creating folders on the way); false on failure.
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
 // The file's lines without their line breaks (CR LF or LF); empty when missing.

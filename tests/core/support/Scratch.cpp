@@ -41,7 +41,7 @@ std::string DataFile(std::string_view relativePath) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string ReadBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(FromUtf8(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

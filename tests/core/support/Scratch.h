@@ -9,8 +9,9 @@ namespace coretest {
 // The bytes of a file under tests/data (e.g. "config/x.ini"); fails the test when it is missing.
 std::string DataFile(std::string_view relativePath);
 
-// The file's bytes, empty when it cannot be read.
-std::string ReadBytes(const std::string& path);
+// The file's bytes, empty when it cannot be read. The one reader of the tests (the Windows tests'
+// support re-exports it).
+std::string ReadFileBytes(const std::string& path);
 // Replaces the file's bytes directly (not through the code under test).
 void WriteBytes(const std::string& path, std::string_view bytes);
 
