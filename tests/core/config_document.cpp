@@ -16,7 +16,7 @@ namespace {
 using config::ConfigDocument;
 using config::FileEncoding;
 using config::IniChange;
-using coretest::ReadBytes;
+using coretest::ReadFileBytes;
 using coretest::ScratchFolder;
 using coretest::WriteBytes;
 using Status = ConfigDocument::SaveResult::Status;
@@ -108,7 +108,7 @@ TEST(ConfigDocument, SavesLeaveEveryOtherByteAsRead) {
         const auto result = doc.Save(changes);
         ASSERT_EQ(result.status, Status::Saved) << result.error;
         EXPECT_FALSE(result.merged);
-        EXPECT_EQ(ReadBytes(file), expected);
+        EXPECT_EQ(ReadFileBytes(file), expected);
         EXPECT_EQ(doc.Bytes(), expected);
         EXPECT_EQ(doc.Text(), config::DecodeText(expected));
         EXPECT_EQ(config::IniTextFindValue(doc.Text(), "ServerConfig", "HTTPPort"), "8080");
@@ -163,7 +163,7 @@ TEST(ConfigDocument, AValueTheEncodingCannotHoldIsRefused) {
         EXPECT_EQ(result.status, Status::Refused);
         EXPECT_EQ(result.refusal.entry, c.entry);
         EXPECT_EQ(result.refusal.character, c.character);
-        EXPECT_EQ(ReadBytes(file), old);
+        EXPECT_EQ(ReadFileBytes(file), old);
         EXPECT_EQ(doc.Text(), old) << "the text is not changed by a refused save";
         EXPECT_TRUE(doc.Pending().empty());
         const std::string box = config::RefusalText(result.refusal, "MorvantaServer.ini");
@@ -178,7 +178,7 @@ TEST(ConfigDocument, AValueTheEncodingCannotHoldIsRefused) {
     ConfigDocument doc(file);
     ASSERT_TRUE(doc.Read());
     EXPECT_EQ(doc.Save({IniChange::Set("ServerConfig", "ReportImageURL", "D:\\사진")}).status, Status::Saved);
-    EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBF[ServerConfig]\r\nHTTPPort=80\r\nReportImageURL=D:\\사진\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "\xEF\xBB\xBF[ServerConfig]\r\nHTTPPort=80\r\nReportImageURL=D:\\사진\r\n");
     std::string ansi = "[1]\r\nName=a\r\n";
     EXPECT_FALSE(config::ApplyChanges(ansi, {IniChange::DeleteSection("사")}));
     EXPECT_EQ(ansi, "[1]\r\nName=a\r\n");
@@ -206,7 +206,7 @@ TEST(ConfigDocument, AChangeAnotherProgramMadeIsMergedNotOverwritten) {
     const std::string merged =
         "\xEF\xBB\xBF[ServerConfig]\r\nHTTPPort=81\r\nAutoStart=0\r\nExtra=데\r\n[0]\r\nName=a\r\nServer=other\r\n"
         "[9]\r\nName=z\r\n";
-    EXPECT_EQ(ReadBytes(file), merged);
+    EXPECT_EQ(ReadFileBytes(file), merged);
     EXPECT_EQ(doc.Bytes(), merged);
     EXPECT_EQ(doc.Text(), merged.substr(3));
     EXPECT_EQ(doc.Encoding(), FileEncoding::Utf8);
@@ -214,7 +214,7 @@ TEST(ConfigDocument, AChangeAnotherProgramMadeIsMergedNotOverwritten) {
     // A file deleted meanwhile is written anew from what the tool holds.
     std::filesystem::remove(std::filesystem::path(std::u8string(file.begin(), file.end())));
     ASSERT_EQ(doc.Save({IniChange::Set("ServerConfig", "HTTPPort", "82")}).status, Status::Saved);
-    EXPECT_EQ(config::IniTextFindValue(config::DecodeText(ReadBytes(file)), "9", "Name"), "z");
+    EXPECT_EQ(config::IniTextFindValue(config::DecodeText(ReadFileBytes(file)), "9", "Name"), "z");
 }
 
 TEST(ConfigDocument, ChangesOfAFailedWriteWaitForTheNextSave) {
@@ -236,7 +236,7 @@ TEST(ConfigDocument, ChangesOfAFailedWriteWaitForTheNextSave) {
     fs::permissions(path, writeBits, fs::perm_options::add);
     ASSERT_EQ(failed.status, Status::WriteFailed);
     EXPECT_FALSE(failed.error.empty());
-    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(ReadFileBytes(file), old);
     ASSERT_EQ(doc.Pending().size(), 1u);
     EXPECT_EQ(config::IniTextFindValue(doc.Text(), "ServerConfig", "HTTPPort"), "81");
 
@@ -249,7 +249,7 @@ TEST(ConfigDocument, ChangesOfAFailedWriteWaitForTheNextSave) {
     const auto saved = doc.Save({IniChange::Set("ServerConfig", "Ours", "2")});
     ASSERT_EQ(saved.status, Status::Saved) << saved.error;
     EXPECT_TRUE(saved.merged);
-    EXPECT_EQ(ReadBytes(file), "[ServerConfig]\r\nHTTPPort=81\r\nTheirs=1\r\nOurs=2\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "[ServerConfig]\r\nHTTPPort=81\r\nTheirs=1\r\nOurs=2\r\n");
     EXPECT_TRUE(doc.Pending().empty());
 }
 
@@ -261,7 +261,7 @@ TEST(ConfigDocument, ASaveThatChangesNothingWritesNothing) {
     EXPECT_EQ(doc.Save({}).status, Status::Saved);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(std::u8string(file.begin(), file.end()))));
     EXPECT_EQ(doc.Save({IniChange::Set("Config", "ThreadPoolCount", "2")}).status, Status::Saved);
-    EXPECT_EQ(ReadBytes(file), "[Config]\r\nThreadPoolCount=2\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "[Config]\r\nThreadPoolCount=2\r\n");
 }
 
 }  // namespace
