@@ -18,8 +18,8 @@ void RunServiceController() {
     // Before any form exists, as a unit initialisation would.
     uCreatOneTime::InitSingleInstanceGuard();
 
-    app.Initialize();
-    app.SetMainFormOnTaskBar(true);
+    // The main form has the taskbar button by construction: it is an unowned top-level window, while
+    // the application window is a hidden popup.
     app.TrySetStyle("Iceberg Classico");
     app.SetTitle("服务监控工具");
 

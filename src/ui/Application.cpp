@@ -11,6 +11,7 @@
 
 #include "platform/Text.h"
 #include "ui/Detail.h"
+#include "ui/Timer.h"
 
 using platform::Narrow;
 using platform::Widen;
@@ -50,8 +51,25 @@ public:
     }
 };
 
-BOOL CALLBACK FirstIconName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
-    *reinterpret_cast<HICON*>(found) = LoadIconW(GetModuleHandleW(nullptr), name);
+class ShellNotificationArea : public NotificationArea {
+public:
+    bool Notify(DWORD action, NOTIFYICONDATAW& data) override { return Shell_NotifyIconW(action, &data) != FALSE; }
+    void AllowMessage(HWND window, UINT msg) override {
+        ChangeWindowMessageFilterEx(window, msg, MSGFLT_ALLOW, nullptr);
+    }
+};
+
+struct IconPair {
+    HICON large = nullptr;
+    HICON small = nullptr;
+};
+
+BOOL CALLBACK FirstIconName(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR found) {
+    auto* icons = reinterpret_cast<IconPair*>(found);
+    icons->large = static_cast<HICON>(LoadImageW(module, name, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                 GetSystemMetrics(SM_CYICON), LR_SHARED));
+    icons->small = static_cast<HICON>(LoadImageW(module, name, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     return FALSE;
 }
 
@@ -84,7 +102,11 @@ Application::Application() : style_(Style::System()) {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&icc);
     HMODULE self = GetModuleHandleW(nullptr);
-    EnumResourceNamesW(self, MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */, FirstIconName, reinterpret_cast<LONG_PTR>(&icon_));
+    IconPair icons;
+    EnumResourceNamesW(self, MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */, FirstIconName, reinterpret_cast<LONG_PTR>(&icons));
+    icon_ = icons.large;
+    smallIcon_ = icons.small;
+    taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 
     RegisterClassOnce(kAppClass, AppWndProc, 0, icon_);
     RegisterClassOnce(kTimerClass, TimerWndProc, 0, nullptr);
@@ -119,10 +141,6 @@ LRESULT CALLBACK Application::TimerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
-
-void Application::Initialize() {}
-
-void Application::SetMainFormOnTaskBar(bool v) { mainFormOnTaskBar_ = v; }
 
 void Application::SetTitle(const std::string& title) {
     title_ = title;
@@ -239,6 +257,14 @@ Dialogs& Application::GetDialogs() {
 }
 
 void Application::SetDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+
+NotificationArea& Application::GetNotificationArea() {
+    if (notificationArea_) return *notificationArea_;
+    if (!shellNotificationArea_) shellNotificationArea_ = std::make_unique<ShellNotificationArea>();
+    return *shellNotificationArea_;
+}
+
+void Application::SetNotificationArea(NotificationArea* area) { notificationArea_ = area; }
 
 int Application::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
     return GetDialogs().MessageBox(nullptr, text, caption.empty() ? title_ : caption, flags);

@@ -1,10 +1,15 @@
 // The application object: the hidden application window, the main form, the message loop, message
 // boxes and the default error box. One per process.
 #pragma once
-#include "ui/Controls.h"
-#include "ui/Style.h"
-
 #include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/Form.h"
+#include "ui/Style.h"
+#include "ui/TrayIcon.h"
 
 namespace ui {
 
@@ -22,8 +27,6 @@ class Application {
 public:
     static Application& Instance();
 
-    void Initialize();
-    void SetMainFormOnTaskBar(bool v);
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
     // Applies one of our built-in styles; an unknown name shows the error box naming it, returns false.
@@ -68,6 +71,8 @@ public:
 
     Dialogs& GetDialogs();
     void SetDialogs(Dialogs* dialogs);  // null restores the Win32 dialogs
+    NotificationArea& GetNotificationArea();
+    void SetNotificationArea(NotificationArea* area);  // null restores the shell's
 
     // Runs fn and sends any exception to the error box; every window procedure goes through this.
     template <class Fn>
@@ -85,7 +90,11 @@ public:
     bool HandleMessage(MSG& msg);
     int NextControlId();
     HWND TimerWindow() const { return timerWindow_; }
-    HICON Icon() const { return icon_; }  // the application's icon (its first icon resource)
+    // The application's icon (its first icon resource) in the system's large and small sizes.
+    HICON Icon() const { return icon_; }
+    HICON SmallIcon() const { return smallIcon_; }
+    // The shell's "TaskbarCreated" broadcast (Explorer restarted), registered once.
+    UINT TaskbarCreatedMessage() const { return taskbarCreated_; }
 
 private:
     Application();
@@ -99,12 +108,15 @@ private:
     std::vector<std::unique_ptr<Form>> forms_;
     bool showMainForm_ = true;
     bool terminated_ = false;
-    bool mainFormOnTaskBar_ = false;
     Dialogs* dialogs_ = nullptr;
     std::unique_ptr<Dialogs> win32Dialogs_;
+    NotificationArea* notificationArea_ = nullptr;
+    std::unique_ptr<NotificationArea> shellNotificationArea_;
     HWND timerWindow_ = nullptr;  // timers tick here, whatever happens to the application window
     Style style_;
     HICON icon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    UINT taskbarCreated_ = 0;
     int nextControlId_ = 1000;
 };
 

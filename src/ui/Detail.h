@@ -79,6 +79,4 @@ const wchar_t* GridClassName();
 
 const Style& CurrentStyle();
 
-constexpr COLORREF kNavy = RGB(0, 0, 128);
-
 }  // namespace ui::detail

@@ -1,29 +1,18 @@
-// Forms (top-level windows, modal loop), timers, pop-up menus and the notification-area icon.
-#include <windows.h>
-#include <windowsx.h>
+// Forms: top-level windows, their frame and place on the screen, the modal loop, and the messages of
+// their notification-area icons.
+#include "ui/Form.h"
 
-#include <commctrl.h>
-#include <shellapi.h>
-
-#include <algorithm>
 #include <stdexcept>
 
-#include "platform/Text.h"
 #include "ui/Application.h"
-#include "ui/Controls.h"
 #include "ui/Detail.h"
-
-using platform::Widen;
+#include "ui/TrayIcon.h"
 
 namespace ui {
 
 using namespace detail;
 
 namespace {
-
-constexpr UINT kTrayMessage = WM_APP + 0x2A0;
-
-UINT TaskbarCreatedMessage() { return RegisterWindowMessageW(L"TaskbarCreated"); }
 
 // Disables the thread's other enabled top-level windows while a modal form runs, and enables them
 // again afterwards.
@@ -52,26 +41,18 @@ private:
 
 }  // namespace
 
-// ---- Form ------------------------------------------------------------------------------------
-
 Form::Form() : WinControl(nullptr) {
     visible_ = false;
     width_ = 400;
     height_ = 300;
     CreateOwn(FormClassName(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, nullptr);
-    if (HICON icon = Application::Instance().Icon()) {
-        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    }
+    Application& app = Application::Instance();
+    if (HICON icon = app.Icon()) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    if (HICON icon = app.SmallIcon()) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
 Form::~Form() {
     for (TrayIcon* t : trayIcons_) t->owner_ = nullptr;
-}
-
-void Form::SetCaption(const std::string& text) {
-    caption_ = text;
-    SetWindowTextW(hwnd_, Widen(text).c_str());
 }
 
 void Form::SetClientSize(int width, int height) {
@@ -217,12 +198,8 @@ bool Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         result = 0;
         return true;
     }
-    if (msg == TaskbarCreatedMessage()) {
-        for (TrayIcon* t : trayIcons_) {
-            if (!t->visible_) continue;
-            NOTIFYICONDATAW data;
-            t->Notify(data, NIM_ADD);
-        }
+    if (msg == Application::Instance().TaskbarCreatedMessage()) {
+        for (TrayIcon* t : trayIcons_) t->Readd();
         result = 0;
         return true;
     }
@@ -231,149 +208,8 @@ bool Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         Close();
         result = 0;
         return true;
-    case WM_GETMINMAXINFO:
-        return false;
     default:
         return WinControl::HandleMessage(msg, wp, lp, result);
-    }
-}
-
-// ---- Timer -----------------------------------------------------------------------------------
-
-Timer::Timer() { Arm(); }
-
-Timer::~Timer() { Disarm(); }
-
-void Timer::SetInterval(unsigned ms) {
-    if (ms == interval_) return;
-    interval_ = ms;
-    Disarm();
-    Arm();
-}
-
-void Timer::SetEnabled(bool v) {
-    if (v == enabled_) return;
-    enabled_ = v;
-    if (v) Arm();
-    else Disarm();
-}
-
-void Timer::Fire() {
-    if (OnTimer) OnTimer(*this);
-}
-
-void Timer::Arm() {
-    if (!enabled_ || interval_ == 0) return;
-    id_ = reinterpret_cast<UINT_PTR>(this);
-    SetTimer(Application::Instance().TimerWindow(), id_, interval_, nullptr);
-}
-
-void Timer::Disarm() {
-    if (!id_) return;
-    KillTimer(Application::Instance().TimerWindow(), id_);
-    id_ = 0;
-}
-
-// ---- PopupMenu -------------------------------------------------------------------------------
-
-void PopupMenu::Add(const std::string& caption, std::function<void()> onClick) {
-    items_.push_back(MenuItem{caption, std::move(onClick)});
-}
-
-void PopupMenu::Click(int index) {
-    if (index < 0 || index >= static_cast<int>(items_.size())) return;
-    // A copy: the handler may change the menu.
-    auto handler = items_[static_cast<size_t>(index)].onClick;
-    if (handler) handler();
-}
-
-void PopupMenu::Popup(HWND owner, int x, int y) {
-    HMENU menu = CreatePopupMenu();
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].caption == "-")
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        else
-            AppendMenuW(menu, MF_STRING, i + 1, Widen(items_[i].caption).c_str());
-    }
-    SetForegroundWindow(owner);
-    int cmd = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, owner, nullptr);
-    DestroyMenu(menu);
-    PostMessageW(owner, WM_NULL, 0, 0);
-    if (cmd > 0) Click(cmd - 1);
-}
-
-// ---- TrayIcon --------------------------------------------------------------------------------
-
-TrayIcon::TrayIcon(Form* owner) : owner_(owner) {
-    UINT next = 1;
-    for (TrayIcon* t : owner_->trayIcons_) next = std::max(next, t->id_ + 1);
-    id_ = next;
-    owner_->trayIcons_.push_back(this);
-}
-
-TrayIcon::~TrayIcon() {
-    if (visible_ && owner_) {
-        NOTIFYICONDATAW data;
-        Notify(data, NIM_DELETE);
-    }
-    if (owner_) {
-        auto& list = owner_->trayIcons_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
-}
-
-void TrayIcon::FillData(NOTIFYICONDATAW& data) const {
-    data = NOTIFYICONDATAW{};
-    data.cbSize = sizeof(data);
-    data.hWnd = owner_->Handle();
-    data.uID = id_;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
-    data.uCallbackMessage = kTrayMessage;
-    Application& app = Application::Instance();
-    data.hIcon = app.Icon() ? app.Icon() : LoadIconW(nullptr, IDI_APPLICATION);
-    std::wstring tip = Widen(app.Title());
-    lstrcpynW(data.szTip, tip.c_str(), static_cast<int>(std::size(data.szTip)));
-}
-
-bool TrayIcon::Notify(NOTIFYICONDATAW& data, DWORD action) {
-    FillData(data);
-    if (!Shell_NotifyIconW(action, &data)) return false;
-    if (action == NIM_ADD) {
-        data.uVersion = NOTIFYICON_VERSION_4;
-        version4_ = Shell_NotifyIconW(NIM_SETVERSION, &data) != FALSE;
-    }
-    return true;
-}
-
-void TrayIcon::SetVisible(bool v) {
-    if (v == visible_ || !owner_) return;
-    visible_ = v;
-    NOTIFYICONDATAW data;
-    if (v) {
-        if (!Notify(data, NIM_ADD)) throw std::runtime_error("Cannot create shell notification icon");
-    } else {
-        if (!Notify(data, NIM_DELETE)) throw std::runtime_error("Cannot remove shell notification icon");
-    }
-}
-
-void TrayIcon::HandleCallback(WPARAM wp, LPARAM lp) {
-    UINT event = version4_ ? LOWORD(lp) : static_cast<UINT>(lp);
-    UINT icon = version4_ ? HIWORD(lp) : static_cast<UINT>(wp);
-    if (icon != id_ || !owner_) return;
-    if (event == WM_LBUTTONDBLCLK) {
-        if (OnDblClick) OnDblClick();
-        return;
-    }
-    bool menuEvent = version4_ ? event == WM_CONTEXTMENU : event == WM_RBUTTONUP;
-    if (menuEvent && menu_) {
-        POINT pt;
-        if (version4_) {
-            pt.x = GET_X_LPARAM(wp);
-            pt.y = GET_Y_LPARAM(wp);
-        } else {
-            GetCursorPos(&pt);
-        }
-        menu_->Popup(owner_->Handle(), pt.x, pt.y);
     }
 }
 

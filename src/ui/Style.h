@@ -7,6 +7,9 @@
 
 namespace ui {
 
+// The old platform's clNavy: the text of the toolbar buttons.
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+
 struct Style {
     std::string name;            // empty: the system's look
     COLORREF face;               // forms, panels, button bars

@@ -31,7 +31,6 @@ protected:
         oldCurrentFolder_ = old;
         ASSERT_TRUE(SetCurrentDirectoryW(platform::Widen(currentFolder).c_str()));
         auto& app = ui::Application::Instance();
-        app.Initialize();
         app.SetTitle("服务监控工具");
         app.SetDialogs(&dialogs);
     }

@@ -1,0 +1,137 @@
+// The base of every control of our toolkit: binds one C++ object to one window, holds the properties
+// (bounds, align, visibility, enabled state, font, colour, caption) and pushes them to the window.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ui {
+
+class WinControl;
+
+enum class Align { None, Top, Bottom, Left, Right, Client };
+enum class TextAlign { Left, Center, Right };
+enum class BevelKind { None, Lowered, Raised };
+
+struct Font {
+    std::string name = "Tahoma";
+    int height = 12;               // pixels
+    COLORREF color = CLR_INVALID;  // CLR_INVALID: the system's text colour
+    bool bold = false;
+};
+
+class Control;
+using NotifyEvent = std::function<void(Control& sender)>;
+// The typed character (a UTF-16 unit) by reference: setting it to 0 discards the key.
+using KeyPressEvent = std::function<void(Control& sender, wchar_t& key)>;
+
+// Base of every control. Not copyable. A property set to the value it already has touches no window:
+// the tool sets the same states every second, and each needless repaint costs (Wine, remote desktop).
+class Control {
+public:
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control();
+
+    HWND Handle() const { return hwnd_; }
+    WinControl* Parent() const { return parent_; }
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int v);
+    void SetTop(int v);
+    void SetWidth(int v);
+    void SetHeight(int v);
+    void SetBounds(int left, int top, int width, int height);
+
+    Align GetAlign() const { return align_; }
+    void SetAlign(Align a);
+
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool v);
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool v);
+
+    intptr_t Tag() const { return tag_; }
+    void SetTag(intptr_t v) { tag_ = v; }
+
+    // A control takes its parent's font until it is given one of its own (and follows the parent's
+    // later changes until then).
+    const Font& GetFont() const { return font_; }
+    void SetFont(const Font& f);
+    COLORREF Color() const { return color_; }
+    void SetColor(COLORREF c);  // background; CLR_INVALID: the parent's / system's
+
+    // The control id (GWLP_ID), by which outside test drivers find the window. Assigned in creation
+    // order from 1000 up (clear of IDOK and IDCANCEL); a form may give fixed ids.
+    int Id() const { return id_; }
+    void SetId(int id);
+    void SetFocus();
+    void Repaint();  // invalidates the window
+
+    NotifyEvent OnClick;
+
+protected:
+    explicit Control(WinControl* parent);
+
+    // The caption: the controls that show one make these two public.
+    std::string Caption() const { return caption_; }
+    void SetCaption(const std::string& text);
+    // Shows a changed caption; by default as the window text.
+    virtual void CaptionChanged();
+
+    void Attach(HWND hwnd);  // subclasses the window and binds it to this object
+    // Creates a window of one of our own classes bound to this object from its first message.
+    HWND CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parentWindow);
+    // Creates a stock control (BUTTON, EDIT, ...) as a child of the parent and attaches it.
+    void CreateStock(const wchar_t* className, DWORD style, DWORD exStyle, const std::string& text);
+    virtual bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // Notifications the parent window receives about this control (WM_COMMAND, WM_NOTIFY,
+    // WM_CTLCOLOR*, WM_DRAWITEM), passed on to the control itself. By default a WM_COMMAND with the
+    // code in clickNotification_ runs OnClick.
+    virtual bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    virtual void ApplyFont();
+    virtual COLORREF DefaultColor() const;  // background when Color is CLR_INVALID
+    // Text colour for a WM_CTLCOLOR* message: the style's text on faces, its window text elsewhere.
+    virtual COLORREF TextColor(UINT ctlColorMsg) const;
+    // Answers a WM_CTLCOLOR* message: sets the DC's colours and returns the background brush.
+    HBRUSH CtlColor(UINT ctlColorMsg, HDC dc);
+    COLORREF EffectiveColor() const;
+    COLORREF EffectiveTextColor(COLORREF fallback) const;
+    HBRUSH BackgroundBrush();               // a brush of EffectiveColor, owned by the control
+    void PushBounds();                      // writes left_/top_/width_/height_ to the window
+    static void InheritFont(Control& c, const Font& f);  // for children that follow the parent's font
+    void Unbind();
+
+    static LRESULT CALLBACK OwnWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK StockSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                                              UINT_PTR id, DWORD_PTR ref);
+    LRESULT Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool stock);
+
+    HWND hwnd_ = nullptr;
+    WinControl* parent_ = nullptr;
+    Align align_ = Align::None;
+    bool visible_ = true;
+    bool enabled_ = true;
+    intptr_t tag_ = 0;
+    Font font_;
+    COLORREF color_ = CLR_INVALID;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    HFONT hfont_ = nullptr;
+    bool parentFont_ = true;
+    bool ownClass_ = false;
+    int id_ = 0;
+    HBRUSH brush_ = nullptr;
+    COLORREF brushColor_ = CLR_INVALID;
+    std::string caption_;
+    int clickNotification_ = -1;  // the WM_COMMAND code that means a click; -1: none
+
+    friend class WinControl;
+    friend class Application;
+};
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+// The toolkit's private helpers: back buffers, fonts, solid fills, window text and class names.
+#include "ui/Detail.h"
+
+#include <algorithm>
+
+#include "platform/Text.h"
+#include "ui/Application.h"
+
+using platform::Widen;
+
+namespace ui::detail {
+
+BackBuffer::BackBuffer(HDC target, int width, int height) {
+    dc_ = CreateCompatibleDC(target);
+    bitmap_.Reset(CreateCompatibleBitmap(target, std::max(width, 1), std::max(height, 1)));
+    old_ = SelectObject(dc_, bitmap_.Get());
+}
+
+BackBuffer::~BackBuffer() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+}
+
+void BackBuffer::CopyTo(HDC target, const RECT& area) const {
+    BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc_, area.left,
+           area.top, SRCCOPY);
+}
+
+HFONT CreateFontFor(const std::string& name, int height, bool bold) {
+    return CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       Widen(name).c_str());
+}
+
+void FillSolid(HDC dc, const RECT& r, COLORREF c) {
+    COLORREF old = SetBkColor(dc, c);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    SetBkColor(dc, old);
+}
+
+std::wstring WindowTextOf(HWND hwnd) {
+    if (!hwnd) return {};
+    int n = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    n = GetWindowTextW(hwnd, text.data(), n + 1);
+    text.resize(static_cast<size_t>(std::max(n, 0)));
+    return text;
+}
+
+const wchar_t* OwnClassName() { return L"MorvantaControl"; }
+const wchar_t* FormClassName() { return L"MorvantaForm"; }
+const wchar_t* GridClassName() { return L"MorvantaGrid"; }
+
+const Style& CurrentStyle() { return Application::Instance().CurrentStyle(); }
+
+}  // namespace ui::detail

@@ -1,0 +1,60 @@
+// The edit box: its text lives in the window; typed characters pass the key-press event first.
+#include "ui/Edit.h"
+
+#include <commctrl.h>
+
+#include "platform/Text.h"
+#include "ui/Detail.h"
+
+using platform::Narrow;
+using platform::Widen;
+
+namespace ui {
+
+using namespace detail;
+
+Edit::Edit(WinControl* parent) : Control(parent) {
+    width_ = 121;
+    height_ = 21;
+    CreateStock(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "");
+}
+
+std::string Edit::Text() const { return Narrow(WindowTextOf(hwnd_)); }
+
+// The same text again changes nothing and raises no change event, as with the old platform.
+void Edit::SetText(const std::string& text) {
+    std::wstring wide = Widen(text);
+    if (wide == WindowTextOf(hwnd_)) return;
+    SetWindowTextW(hwnd_, wide.c_str());
+}
+
+void Edit::SetReadOnly(bool v) { SendMessageW(hwnd_, EM_SETREADONLY, v ? TRUE : FALSE, 0); }
+
+COLORREF Edit::DefaultColor() const { return CurrentStyle().window; }
+
+// Window text whatever the message (a read-only box asks as a STATIC does); greyed when disabled.
+COLORREF Edit::TextColor(UINT) const {
+    const Style& st = CurrentStyle();
+    return IsWindowEnabled(hwnd_) ? EffectiveTextColor(st.windowText) : st.disabledText;
+}
+
+bool Edit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg != WM_CHAR || !OnKeyPress) return false;
+    wchar_t key = static_cast<wchar_t>(wp);
+    OnKeyPress(*this, key);
+    if (key == 0) {
+        result = 0;
+        return true;
+    }
+    result = DefSubclassProc(hwnd_, msg, key, lp);
+    return true;
+}
+
+bool Edit::Reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+    if (msg != WM_COMMAND) return false;
+    if (HIWORD(wp) == EN_CHANGE && OnChange) OnChange(*this);
+    result = 0;
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,36 @@
+// Tabs with pages; only pages whose TabVisible is true get a tab. ActivePageIndex counts every page.
+#pragma once
+#include <vector>
+
+#include "ui/TabSheet.h"
+
+namespace ui {
+
+class PageControl : public WinControl {
+public:
+    explicit PageControl(WinControl* parent);
+    int PageCount() const;
+    TabSheet* Page(int index) const;
+    int ActivePageIndex() const;
+    void SetActivePageIndex(int index);
+    TabSheet* ActivePage() const;
+    // The captions the tab control shows, read back from the window.
+    std::vector<std::string> VisibleTabCaptions() const;
+    NotifyEvent OnChange;
+
+protected:
+    bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    RECT AlignArea() const override;
+
+private:
+    friend class TabSheet;
+    void AddPage(TabSheet* page);
+    void RemovePage(TabSheet* page);
+    void SyncTabs();
+    void LayoutPages();
+    std::vector<TabSheet*> pages_;
+    int active_ = -1;
+};
+
+}  // namespace ui

@@ -1,0 +1,23 @@
+// A plain container; no bevel unless one is set; a caption is drawn in its middle.
+#pragma once
+#include "ui/WinControl.h"
+
+namespace ui {
+
+class Panel : public WinControl {
+public:
+    explicit Panel(WinControl* parent);
+    void SetBevel(BevelKind outer);
+    using Control::Caption;
+    using Control::SetCaption;
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    void CaptionChanged() override;
+    RECT AlignArea() const override;
+
+private:
+    BevelKind bevel_ = BevelKind::None;
+};
+
+}  // namespace ui

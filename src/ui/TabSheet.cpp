@@ -1,0 +1,49 @@
+// The tab sheet: a container shown by its page control when it is the active page.
+#include "ui/TabSheet.h"
+
+#include <algorithm>
+
+#include "ui/Detail.h"
+#include "ui/PageControl.h"
+
+namespace ui {
+
+using namespace detail;
+
+TabSheet::TabSheet(PageControl* owner, const std::string& caption) : WinControl(owner), owner_(owner) {
+    caption_ = caption;
+    CreateOwn(OwnClassName(), WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, owner->Handle());
+    owner_->AddPage(this);
+}
+
+TabSheet::~TabSheet() {
+    if (parent_) owner_->RemovePage(this);
+}
+
+// The caption is the tab's text, not the page window's.
+void TabSheet::CaptionChanged() { owner_->SyncTabs(); }
+
+void TabSheet::SetTabVisible(bool v) {
+    if (v == tabVisible_) return;
+    tabVisible_ = v;
+    int me = PageIndex();
+    if (!v && owner_->active_ == me) {
+        // The page loses its tab: the next page that has one is shown instead (or the previous one).
+        int next = -1;
+        for (int i = me + 1; i < owner_->PageCount() && next < 0; ++i)
+            if (owner_->pages_[i]->tabVisible_) next = i;
+        for (int i = me - 1; i >= 0 && next < 0; --i)
+            if (owner_->pages_[i]->tabVisible_) next = i;
+        owner_->active_ = next;
+    }
+    owner_->SyncTabs();
+    owner_->LayoutPages();
+}
+
+int TabSheet::PageIndex() const {
+    const auto& pages = owner_->pages_;
+    auto it = std::find(pages.begin(), pages.end(), this);
+    return it == pages.end() ? -1 : static_cast<int>(it - pages.begin());
+}
+
+}  // namespace ui

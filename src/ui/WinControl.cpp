@@ -1,0 +1,113 @@
+// Containers: Align layout of the children, and the children's notifications passed back to them.
+#include "ui/WinControl.h"
+
+#include <algorithm>
+
+#include "ui/Detail.h"
+
+namespace ui {
+
+using namespace detail;
+
+WinControl::WinControl(WinControl* parent) : Control(parent) {}
+
+WinControl::~WinControl() {
+    // Children that outlive their parent (declared in an unlucky order) must not reach back.
+    for (Control* c : children_) c->parent_ = nullptr;
+    children_.clear();
+}
+
+Control* WinControl::ChildByHandle(HWND hwnd) const {
+    if (!hwnd) return nullptr;
+    for (Control* c : children_)
+        if (c->hwnd_ == hwnd) return c;
+    return nullptr;
+}
+
+RECT WinControl::AlignArea() const {
+    RECT r{};
+    if (hwnd_) GetClientRect(hwnd_, &r);
+    return r;
+}
+
+void WinControl::Realign() {
+    if (!hwnd_) return;
+    RECT area = AlignArea();
+    auto place = [](Control* c, int l, int t, int w, int h) {
+        c->left_ = l;
+        c->top_ = t;
+        c->width_ = std::max(w, 0);
+        c->height_ = std::max(h, 0);
+        c->PushBounds();
+    };
+    const Align order[] = {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client};
+    for (Align kind : order) {
+        for (Control* c : children_) {
+            if (c->align_ != kind || !c->visible_ || !c->hwnd_) continue;
+            int w = area.right - area.left, h = area.bottom - area.top;
+            switch (kind) {
+            case Align::Top:
+                place(c, area.left, area.top, w, c->height_);
+                area.top += c->height_;
+                break;
+            case Align::Bottom:
+                place(c, area.left, area.bottom - c->height_, w, c->height_);
+                area.bottom -= c->height_;
+                break;
+            case Align::Left:
+                place(c, area.left, area.top, c->width_, h);
+                area.left += c->width_;
+                break;
+            case Align::Right:
+                place(c, area.right - c->width_, area.top, c->width_, h);
+                area.right -= c->width_;
+                break;
+            default:
+                place(c, area.left, area.top, w, h);
+                break;
+            }
+        }
+    }
+}
+
+void WinControl::PaintBackground(HDC dc) {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    FillSolid(dc, r, EffectiveColor());
+}
+
+bool WinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (Control* c = ChildByHandle(reinterpret_cast<HWND>(lp))) return c->Reflect(msg, wp, lp, result);
+        return false;
+    case WM_NOTIFY:
+        if (Control* c = ChildByHandle(reinterpret_cast<NMHDR*>(lp)->hwndFrom)) return c->Reflect(msg, wp, lp, result);
+        return false;
+    case WM_DRAWITEM:
+        if (Control* c = ChildByHandle(reinterpret_cast<DRAWITEMSTRUCT*>(lp)->hwndItem))
+            return c->Reflect(msg, wp, lp, result);
+        return false;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: {
+        Control* c = ChildByHandle(reinterpret_cast<HWND>(lp));
+        if (!c) return false;
+        if (c->Reflect(msg, wp, lp, result)) return true;
+        result = reinterpret_cast<LRESULT>(c->CtlColor(msg, reinterpret_cast<HDC>(wp)));
+        return true;
+    }
+    case WM_SIZE:
+        Realign();
+        return false;
+    case WM_ERASEBKGND:
+        PaintBackground(reinterpret_cast<HDC>(wp));
+        result = 1;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace ui
