@@ -11,6 +11,8 @@
 #include "platform/Text.h"
 #include "ui/Application.h"
 #include "ui/Detail.h"
+#include "ui/GridGeometry.h"
+#include "ui/PopupMenu.h"
 
 using platform::Narrow;
 using platform::Widen;
@@ -21,9 +23,7 @@ using namespace detail;
 
 namespace {
 
-constexpr int kButtonWidth = 20;
 constexpr int kTextPad = 4;
-constexpr int kResizeZone = 3;
 constexpr int kMinColumnWidth = 8;
 
 std::wstring Masked(const std::wstring& text) {
@@ -101,60 +101,37 @@ struct Grid::Impl {
     int Rows() const { return static_cast<int>(cells.size()); }
     int Cols() const { return static_cast<int>(columns.size()); }
 
-    // ---- geometry ----
+    // ---- geometry (the arithmetic lives in GridGeometry) ----
     RECT Client() const {
         RECT r{};
         GetClientRect(g.hwnd_, &r);
         return r;
     }
-    int TotalWidth() const {
-        int w = 0;
-        for (const auto& c : columns) w += c.width;
-        return w;
-    }
-    int VisibleRows() const {
+    GridGeometry Geometry() const {
         RECT r = Client();
-        return std::max(1, static_cast<int>((r.bottom - titleHeight) / std::max(rowHeight, 1)));
+        std::vector<int> widths;
+        widths.reserve(columns.size());
+        for (const auto& c : columns) widths.push_back(c.width);
+        return GridGeometry(std::move(widths), Rows(), r.right, r.bottom, rowHeight, titleHeight, {topRow, scrollX});
     }
-    int ColumnLeft(int c) const {
-        int x = -scrollX;
-        for (int i = 0; i < c; ++i) x += columns[static_cast<size_t>(i)].width;
-        return x;
-    }
-    RECT CellRect(int r, int c) const {
-        int left = ColumnLeft(c);
-        int top = titleHeight + (r - topRow) * rowHeight;
-        return RECT{left, top, left + columns[static_cast<size_t>(c)].width, top + rowHeight};
-    }
-    RECT ButtonRect(const RECT& cell) const {
-        return RECT{std::max(cell.left, cell.right - kButtonWidth - 1), cell.top + 1, cell.right - 1, cell.bottom - 1};
+    static RECT ToRect(const GridRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+    int TotalWidth() const { return Geometry().TotalWidth(); }
+    int VisibleRows() const { return Geometry().VisibleRows(); }
+    RECT CellRect(int r, int c) const { return ToRect(Geometry().CellRect(r, c)); }
+    static RECT ButtonRect(const RECT& cell) {
+        return ToRect(GridGeometry::ButtonRect(GridRect{cell.left, cell.top, cell.right, cell.bottom}));
     }
     bool HitCell(int x, int y, int& r, int& c) const {
-        if (y < titleHeight) return false;
-        r = topRow + (y - titleHeight) / std::max(rowHeight, 1);
-        if (r < 0 || r >= Rows()) return false;
-        return HitColumn(x, c);
+        std::optional<GridCellRef> hit = Geometry().HitCell(x, y);
+        if (!hit) return false;
+        r = hit->row;
+        c = hit->col;
+        return true;
     }
-    bool HitColumn(int x, int& c) const {
-        int left = -scrollX;
-        for (int i = 0; i < Cols(); ++i) {
-            int w = columns[static_cast<size_t>(i)].width;
-            if (x >= left && x < left + w) {
-                c = i;
-                return true;
-            }
-            left += w;
-        }
-        return false;
-    }
-    int ResizeColumnAt(int x, int y) const {
-        if (y >= titleHeight) return -1;
-        int right = -scrollX;
-        for (int i = 0; i < Cols(); ++i) {
-            right += columns[static_cast<size_t>(i)].width;
-            if (std::abs(x - right) <= kResizeZone) return i;
-        }
-        return -1;
+    int ResizeColumnAt(int x, int y) const { return Geometry().ResizeColumnAt(x, y); }
+    void SetScroll(GridScroll s) {
+        topRow = s.topRow;
+        scrollX = s.scrollX;
     }
 
     bool CanEdit(int r, int c) const {
@@ -169,11 +146,7 @@ struct Grid::Impl {
         InvalidateRect(g.hwnd_, nullptr, FALSE);
     }
 
-    void ClampScroll() {
-        topRow = std::clamp(topRow, 0, std::max(0, Rows() - VisibleRows()));
-        RECT r = Client();
-        scrollX = std::clamp(scrollX, 0, std::max(0, TotalWidth() - static_cast<int>(r.right)));
-    }
+    void ClampScroll() { SetScroll(Geometry().Clamped()); }
 
     void UpdateScrollBars() {
         ClampScroll();
@@ -188,20 +161,7 @@ struct Grid::Impl {
         SetScrollInfo(g.hwnd_, SB_HORZ, &sh, TRUE);
     }
 
-    void EnsureVisible(int r, int c) {
-        if (r >= 0) {
-            if (r < topRow) topRow = r;
-            else if (r >= topRow + VisibleRows()) topRow = r - VisibleRows() + 1;
-        }
-        if (c >= 0 && c < Cols()) {
-            RECT client = Client();
-            int left = ColumnLeft(c) + scrollX;
-            int right = left + columns[static_cast<size_t>(c)].width;
-            if (left < scrollX) scrollX = left;
-            else if (right > scrollX + client.right) scrollX = std::min(left, right - static_cast<int>(client.right));
-        }
-        ClampScroll();
-    }
+    void EnsureVisible(int r, int c) { SetScroll(Geometry().ScrolledToShow(r, c)); }
 
     void Scroll(int bar, int code, int thumb) {
         CommitEditor(false);
@@ -523,10 +483,12 @@ struct Grid::Impl {
         Selection font(dc, g.hfont_ ? static_cast<HGDIOBJ>(g.hfont_) : GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(dc, TRANSPARENT);
         bool focused = GetFocus() == g.hwnd_ || (editorOpen && GetFocus() == ActiveEditor());
+        const GridGeometry geometry = Geometry();
 
         for (int c = 0; c < Cols(); ++c) {
             const GridColumn& column = columns[static_cast<size_t>(c)];
-            RECT r{ColumnLeft(c), 0, ColumnLeft(c) + column.width, titleHeight};
+            int left = geometry.ColumnLeft(c);
+            RECT r{left, 0, left + column.width, titleHeight};
             if (r.right < 0 || r.left > client.right) continue;
             FillSolid(dc, r, st.gridTitle);
             FillSolid(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, st.bevelShadow);
@@ -539,11 +501,11 @@ struct Grid::Impl {
                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
         }
 
-        int last = std::min(Rows(), topRow + VisibleRows() + 1);
+        int last = std::min(Rows(), topRow + geometry.VisibleRows() + 1);
         for (int r = topRow; r < last; ++r) {
             for (int c = 0; c < Cols(); ++c) {
                 const GridColumn& column = columns[static_cast<size_t>(c)];
-                RECT cell = CellRect(r, c);
+                RECT cell = ToRect(geometry.CellRect(r, c));
                 if (cell.right < 0 || cell.left > client.right) continue;
                 bool current = r == row && c == col;
                 // Around an open editor the cell shows as the editor does, not as the selection.
@@ -839,7 +801,8 @@ void Grid::CopyCell() {
 }
 
 void Grid::CutCell() {
-    if (Row() < 0 || !impl_->CanEdit(Row(), Col())) return;
+    // As copy, cut hands no password out, so it must not take one away either.
+    if (Row() < 0 || !impl_->CanEdit(Row(), Col()) || impl_->columns[static_cast<size_t>(Col())].password) return;
     CopyCell();
     SetCell(Row(), Col(), "");
 }

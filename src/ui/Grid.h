@@ -2,7 +2,12 @@
 // row, per-column settings (read-only, colour, drop-down list, button cells, password display),
 // in-place editing, row commands, clipboard, and update brackets.
 #pragma once
-#include "ui/Controls.h"
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/WinControl.h"
 
 namespace ui {
 

@@ -255,6 +255,36 @@ TEST_F(GridTest, PasswordColumnIsMaskedInTheEditorAndNotCopied) {
     EXPECT_EQ(SendMessageW(Editor(), EM_GETPASSWORDCHAR, 0, 0), 0);
 }
 
+// Neither copy nor cut hands a password out, and cut does not take it away (a save would then store
+// an empty password).
+TEST_F(GridTest, CopyAndCutLeaveAPasswordCellAndTheClipboardAlone) {
+    grid->SetEditing(true);
+    grid->Column(1).password = true;
+    Fill({{"0", "secret", ""}});
+    auto clipboard = [&] {
+        std::wstring text;
+        if (!OpenClipboard(host->Handle())) return std::wstring(L"(clipboard busy)");
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            text = static_cast<const wchar_t*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    };
+    grid->SetCurrent(0, 0);
+    grid->CopyCell();  // "0" now stands on the clipboard
+    ASSERT_EQ(clipboard(), L"0");
+    grid->SetCurrent(0, 1);
+    {
+        CtrlHeld ctrl;
+        KeyDown(grid->Handle(), 'C');
+        KeyDown(grid->Handle(), 'X');
+    }
+    grid->CutCell();
+    EXPECT_EQ(grid->Cell(0, 1), "secret");
+    EXPECT_EQ(clipboard(), L"0");
+}
+
 TEST_F(GridTest, ButtonCellsFireWithRowAndColumn) {
     grid->Column(1).buttonCells = true;
     grid->Column(1).width = 200;
