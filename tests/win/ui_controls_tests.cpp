@@ -161,6 +161,74 @@ TEST_F(ControlsTest, ButtonsClickCheckBoxesCheckLabelsFitTheirText) {
     EXPECT_EQ(label.Left(), 10);
 }
 
+// The state refresh sets the same captions and states every second and the status label moves 2 px
+// every 150 ms: a value that does not change leaves every window valid, and a moved label leaves
+// only the strip it uncovered to repaint.
+TEST_F(ControlsTest, UnchangedValuesRepaintNothingAndAMovedLabelOnlyWhatItUncovers) {
+    ui::Panel panel(host.get());
+    panel.SetBounds(0, 0, 400, 48);
+    panel.SetColor(RGB(128, 128, 128));
+    ui::Label label(&panel);
+    label.SetFont(ui::Font{"宋体", 24});
+    label.SetCaption("服务正在监听... 端口:80");
+    label.SetLeft(24);
+    label.SetTop(14);
+    ui::SpeedButton button(host.get());
+    button.SetBounds(0, 60, 70, 32);
+    button.SetCaption("启动");
+    ui::Edit edit(host.get());
+    edit.SetBounds(80, 60, 100, 21);
+    edit.SetText("80");
+    ui::CheckBox check(host.get());
+    check.SetBounds(200, 60, 120, 17);
+    check.SetCaption("是否记录日志");
+    ui::Label hidden(host.get());
+    hidden.SetVisible(false);
+    int changes = 0;
+    edit.OnChange = [&](ui::Control&) { ++changes; };
+
+    const HWND windows[] = {host->Handle(), panel.Handle(), label.Handle(), button.Handle(), edit.Handle(),
+                            check.Handle()};
+    auto settle = [&] {
+        RedrawWindow(host->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        app.ProcessMessages();
+    };
+    auto dirty = [](HWND h) { return GetUpdateRect(h, nullptr, FALSE) != FALSE; };
+    settle();
+    for (HWND h : windows) ASSERT_FALSE(dirty(h)) << h;
+
+    label.SetCaption("服务正在监听... 端口:80");
+    button.SetCaption("启动");
+    button.SetEnabled(true);
+    button.SetVisible(true);
+    edit.SetEnabled(true);
+    edit.SetText("80");
+    check.SetCaption("是否记录日志");
+    check.SetChecked(false);
+    hidden.SetVisible(false);
+    panel.SetColor(RGB(128, 128, 128));
+    label.SetLeft(label.Left());
+    for (HWND h : windows) EXPECT_FALSE(dirty(h)) << h;
+    EXPECT_EQ(changes, 0);
+
+    button.SetEnabled(false);  // a change still reaches the window
+    EXPECT_FALSE(IsWindowEnabled(button.Handle()));
+    EXPECT_TRUE(dirty(button.Handle()));
+    settle();
+
+    RECT before{};
+    GetWindowRect(label.Handle(), &before);
+    MapWindowPoints(HWND_DESKTOP, panel.Handle(), reinterpret_cast<POINT*>(&before), 2);
+    label.SetLeft(label.Left() + 2);
+    EXPECT_FALSE(dirty(label.Handle()));  // its pixels moved with it
+    RECT uncovered{};
+    ASSERT_TRUE(GetUpdateRect(panel.Handle(), &uncovered, FALSE));
+    EXPECT_EQ(uncovered.left, before.left);
+    EXPECT_EQ(uncovered.right, before.left + 2);
+    EXPECT_GE(uncovered.top, before.top);
+    EXPECT_LE(uncovered.bottom, before.bottom);
+}
+
 TEST_F(ControlsTest, ChildrenFollowTheParentFontUntilGivenTheirOwn) {
     ui::Panel panel(host.get());
     ui::Label inherits(&panel);
