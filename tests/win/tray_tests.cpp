@@ -1,5 +1,10 @@
 // The notification-area mode: parking the window off the screen with the tool-window style, showing
-// it again where it was, and ending the tool from the icon's menu.
+// it again where it was, and ending the tool from the icon's menu; a window is parked only while its
+// icon is really shown, and the icon comes back when the shell restarts.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "mainform_create_fixture.h"
 
 namespace mainform_test {
@@ -20,8 +25,36 @@ void MoveTo(forms::TfrmServicesControlMain& form, int top) {
     ui::Application::Instance().ProcessMessages();
 }
 
+// The shell's notification area, scripted: records every call and refuses adds while `refuseAdd`.
+class FakeNotificationArea : public ui::NotificationArea {
+public:
+    bool Notify(DWORD action, NOTIFYICONDATAW& data) override {
+        actions.push_back(action);
+        if (action == NIM_ADD && refuseAdd) return false;
+        icon = data.hIcon;
+        return true;
+    }
+    void AllowMessage(HWND window, UINT msg) override { allowed.emplace_back(window, msg); }
+
+    bool refuseAdd = false;
+    HICON icon = nullptr;
+    std::vector<DWORD> actions;
+    std::vector<std::pair<HWND, UINT>> allowed;
+};
+
 class TrayTest : public MainFormTest {
 protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        ui::Application::Instance().SetNotificationArea(&area);
+    }
+    void TearDown() override {
+        MainFormTest::TearDown();
+        ui::Application::Instance().SetNotificationArea(nullptr);
+    }
+
+    FakeNotificationArea area;
+
     forms::TfrmServicesControlMain& ShownForm(bool autoStart) {
         auto& form = CreateMainForm();
         form.tmr1.SetEnabled(false);  // the state refresh would re-enable and re-caption buttons
@@ -107,6 +140,53 @@ TEST_F(TrayTest, QuitFromTheMenuWhileParkedEndsWithTheWindowOffScreen) {
 
     EXPECT_TRUE(ui::Application::Instance().Terminated());
     EXPECT_EQ(ScreenTop(form.Handle()), 10000);
+}
+
+TEST_F(TrayTest, AFailedAddReportsAndLeavesTheWindowWhereItIsUntilTheNextCloseSucceeds) {
+    auto& form = ShownForm(true);
+    const LONG_PTR exStyle = ExStyleOf(form.Handle());
+    area.refuseAdd = true;
+    // Pressed as the user does: the error reaches the error box through the window procedure.
+    auto press = [&] { SendMessageW(form.btnClose.Handle(), BM_CLICK, 0, 0); };
+
+    press();
+
+    ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+    EXPECT_EQ(dialogs.MessageBoxes()[0].text, "Cannot create shell notification icon.");
+    EXPECT_EQ(dialogs.MessageBoxes()[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_FALSE(form.trycn1.Visible());
+    EXPECT_EQ(ScreenTop(form.Handle()), 200);
+    EXPECT_EQ(ExStyleOf(form.Handle()), exStyle);
+
+    press();  // still refused: reported again, still not parked
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 2u);
+    EXPECT_EQ(ScreenTop(form.Handle()), 200);
+
+    area.refuseAdd = false;
+    press();
+    EXPECT_TRUE(form.trycn1.Visible());
+    EXPECT_EQ(ScreenTop(form.Handle()), 10000);
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 2u);
+}
+
+TEST_F(TrayTest, TheShellsRestartIsLetThroughAndBringsTheIconBack) {
+    auto& form = ShownForm(true);
+    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    EXPECT_NE(std::find(area.allowed.begin(), area.allowed.end(), std::make_pair(form.Handle(), taskbarCreated)),
+              area.allowed.end());
+
+    form.btnClose.Click();
+    area.actions.clear();
+    SendMessageW(form.Handle(), taskbarCreated, 0, 0);
+    ASSERT_FALSE(area.actions.empty());
+    EXPECT_EQ(area.actions[0], static_cast<DWORD>(NIM_ADD));
+    EXPECT_TRUE(form.trycn1.Visible());
+    EXPECT_NE(area.icon, nullptr);
+
+    form.mniTrayIconShowClick();
+    area.actions.clear();
+    SendMessageW(form.Handle(), taskbarCreated, 0, 0);  // no icon shown: nothing to bring back
+    EXPECT_TRUE(area.actions.empty());
 }
 
 }  // namespace

@@ -70,6 +70,24 @@ TEST_F(ApplicationTest, AnErrorInAHandlerReachesTheErrorBoxAndTheLoopGoesOn) {
     }
 }
 
+// A paint handler that fails is reported once; its window is not left to ask for paint again at once
+// and for ever, which would keep every other window of the thread (a message box) from painting.
+TEST_F(ApplicationTest, AFailedPaintIsReportedOnceAndLeavesNothingToPaint) {
+    int paints = 0;
+    host->OnMessage = [&](UINT msg, WPARAM, LPARAM, LRESULT&) {
+        if (msg != WM_PAINT) return false;
+        ++paints;
+        throw std::runtime_error("paint failed");
+    };
+    InvalidateRect(host->Handle(), nullptr, TRUE);
+    MSG msg;
+    for (int i = 0; i < 50 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) app.HandleMessage(msg);
+    host->OnMessage = nullptr;
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(GetUpdateRect(host->Handle(), nullptr, FALSE));
+}
+
 TEST_F(ApplicationTest, TimersTickWhileTheErrorBoxIsOpenAndEnablingTwiceChangesNothing) {
     ui::Timer timer;
     timer.SetInterval(15);
