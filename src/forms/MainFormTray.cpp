@@ -48,6 +48,7 @@ void TfrmServicesControlMain::btnCloseClick(ui::Control&) {
         return;
     }
     auto& app = ui::Application::Instance();
+    // Throws when the shell refuses the icon: the window then stays where it can be reached.
     trycn1.SetVisible(true);
     // Exactly the tool-window style, so neither window keeps a taskbar button while parked.
     SetExStyle(WS_EX_TOOLWINDOW);
