@@ -1,5 +1,6 @@
-// The tool's message boxes are painted while they are open: the pixels of a box's text on the screen,
-// not its window text, which a box that never paints has as well.
+// The tool's message boxes are painted while they are open, with the tool's timers ticking in the
+// box's loop: the pixels of a box's text as Windows programs read the screen, not its window text,
+// which a box that never gets its paint has as well.
 #include <windows.h>
 
 #include <optional>
@@ -12,17 +13,6 @@ namespace {
 
 using namespace testing_support;
 
-constexpr char kCaptionPrefix[] = "Orvanta Services Controler 服务版本：V";
-
-HWND MainWindowOf(DWORD pid) {
-    WindowQuery query;
-    query.pid = pid;
-    query.visibleOnly = true;
-    for (HWND w : FindTopWindows(query))
-        if (GetText(w).rfind(kCaptionPrefix, 0) == 0) return w;
-    return nullptr;
-}
-
 class MessageBoxPaintTest : public E2eTest {};
 
 TEST_F(MessageBoxPaintTest, TheSavedBoxShowsItsTextWhileItIsOpen) {
@@ -30,7 +20,7 @@ TEST_F(MessageBoxPaintTest, TheSavedBoxShowsItsTextWhileItIsOpen) {
     ASSERT_TRUE(WriteFileBytes(JoinPath(Folder(), "MorvantaServer.ini"),
                                "[ServerConfig]\r\nHTTPPort=18341\r\nRecordLogs=True\r\nAutoStart=False\r\n"));
     Process& tool = StartTool();
-    HWND main = WaitFor([&] { return MainWindowOf(tool.Pid()); }, std::chrono::seconds(20));
+    HWND main = WaitToolMainWindow(tool.Pid());
     ASSERT_NE(main, nullptr);
     HWND save = FindChildById(main, forms::ids::kBtnSaveOptions);
     ASSERT_NE(save, nullptr);

@@ -5,6 +5,20 @@
 
 namespace testing_support {
 
+HWND WaitToolMainWindow(DWORD pid) {
+    static constexpr char kCaptionPrefix[] = "Orvanta Services Controler 服务版本：V";
+    return WaitFor(
+        [&]() -> HWND {
+            WindowQuery query;
+            query.pid = pid;
+            query.visibleOnly = true;
+            for (HWND w : FindTopWindows(query))
+                if (GetText(w).rfind(kCaptionPrefix, 0) == 0) return w;
+            return nullptr;
+        },
+        std::chrono::seconds(20));
+}
+
 void E2eTest::SetUp() {
     folder_ = std::make_unique<TempFolder>(hint_);
     service_ = std::make_unique<ServiceGuard>();

@@ -16,6 +16,10 @@
 
 namespace testing_support {
 
+// The tool's main window in the process (visible, its caption set by the caption rule), waiting up
+// to 20 s for it; null when it did not come.
+HWND WaitToolMainWindow(DWORD pid);
+
 class E2eTest : public ::testing::Test {
 protected:
     // Creates Folder() (named after the test, plus `hint`, e.g. Chinese characters) and removes a
