@@ -1,7 +1,7 @@
 // The floor the tool is measured against: a window of the tool's client size with a few controls,
 // shown centred; with "idle" it also does at rest what the tool must do: the service queries, the
 // error-marker check and the status label's moves, on the same timers, touching a window only when
-// something changed.
+// something changed. With "hidden" it shows nothing and only keeps the desktop alive between runs.
 #include <windows.h>
 
 #include <string>
@@ -95,6 +95,7 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR args, int) {
     const bool idle = std::wstring(args).find(L"idle") != std::wstring::npos;
+    const bool hidden = std::wstring(args).find(L"hidden") != std::wstring::npos;
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = WndProc;
@@ -129,8 +130,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR args, int) {
         SetTimer(hwnd, kWatch, 1000, nullptr);
         SetTimer(hwnd, kAutoStart, 1000, nullptr);
     }
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
+    if (!hidden) {
+        ShowWindow(hwnd, SW_SHOW);
+        UpdateWindow(hwnd);
+    }
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
