@@ -15,17 +15,6 @@ namespace {
 
 using namespace testing_support;
 
-constexpr char kCaptionPrefix[] = "Orvanta Services Controler 服务版本：V";
-
-HWND MainWindowOf(DWORD pid) {
-    WindowQuery query;
-    query.pid = pid;
-    query.visibleOnly = true;
-    for (HWND w : FindTopWindows(query))
-        if (GetText(w).rfind(kCaptionPrefix, 0) == 0) return w;
-    return nullptr;
-}
-
 HWND Control(HWND main, int id) {
     HWND control = FindChildById(main, id);
     EXPECT_NE(control, nullptr) << "no control " << id;
@@ -60,7 +49,7 @@ TEST_F(ConfigSaveTest, OptionsSaveWritesTheFileTheServerStartsFrom) {
                                "[ServerConfig]\r\nHTTPPort=18331\r\nRecordLogs=True\r\nAutoStart=False\r\n"));
     ASSERT_TRUE(InstallStandIn(Folder()));
     Process& tool = StartTool();
-    HWND main = WaitFor([&] { return MainWindowOf(tool.Pid()); }, std::chrono::seconds(20));
+    HWND main = WaitToolMainWindow(tool.Pid());
     ASSERT_NE(main, nullptr);
     HWND port = Control(main, forms::ids::kEdtHTTPPort);
     HWND save = Control(main, forms::ids::kBtnSaveOptions);
@@ -96,7 +85,7 @@ TEST_F(ConfigSaveTest, DatabaseSaveRemovesTheDeletedConnectionAndAsksTheServerTo
     InstallAndStartServer(18333);
     ASSERT_FALSE(HasFatalFailure());
     Process& tool = StartTool();
-    HWND main = WaitFor([&] { return MainWindowOf(tool.Pid()); }, std::chrono::seconds(20));
+    HWND main = WaitToolMainWindow(tool.Pid());
     ASSERT_NE(main, nullptr);
     HWND remove = Control(main, forms::ids::kBtnDeleteDB);
     HWND save = Control(main, forms::ids::kBtnSave);
@@ -130,7 +119,7 @@ TEST_F(ConfigSaveTest, DatabaseSaveKeepsWhatItDidNotChangeAndWhatAnotherProgramA
     ASSERT_TRUE(WriteFileBytes(file, "[ServerConfig]\r\nHTTPPort=18334\r\nRecordLogs=True\r\nAutoStart=False\r\n" +
                                          connection));
     Process& tool = StartTool();
-    HWND main = WaitFor([&] { return MainWindowOf(tool.Pid()); }, std::chrono::seconds(20));
+    HWND main = WaitToolMainWindow(tool.Pid());
     ASSERT_NE(main, nullptr);
     HWND save = Control(main, forms::ids::kBtnSave);
     ASSERT_TRUE(save);

@@ -15,21 +15,8 @@ namespace {
 
 using namespace testing_support;
 
-constexpr char kCaptionPrefix[] = "Orvanta Services Controler 服务版本：V";
 constexpr wchar_t kInstanceName[] = L"MorvantaServicesControl10.00000_2019-02-01";
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-// The tool's visible main window (its caption comes from the caption rule), or null.
-HWND MainWindowOf(DWORD pid) {
-    WindowQuery query;
-    query.pid = pid;
-    query.visibleOnly = true;
-    for (HWND w : FindTopWindows(query))
-        if (StartsWith(GetText(w), kCaptionPrefix)) return w;
-    return nullptr;
-}
-
-HWND WaitMainWindow(DWORD pid) { return WaitFor([&] { return MainWindowOf(pid); }, std::chrono::seconds(20)); }
 
 void MakeFolder(const std::string& path) { CreateDirectoryW(platform::Widen(path).c_str(), nullptr); }
 
@@ -91,7 +78,7 @@ bool WaitPumping(Condition condition, std::chrono::milliseconds timeout) {
 TEST_F(StartupTest, SecondStartRunsItsOwnStartUpThenBringsTheFirstWindowForwardAndEnds) {
     PrepareFolder();
     Process& first = StartTool();
-    HWND firstWindow = WaitMainWindow(first.Pid());
+    HWND firstWindow = WaitToolMainWindow(first.Pid());
     ASSERT_NE(firstWindow, nullptr);
     const std::string firstCaption = GetText(firstWindow);
 
@@ -128,7 +115,7 @@ TEST_F(StartupTest, SecondStartRunsItsOwnStartUpThenBringsTheFirstWindowForwardA
 TEST_F(StartupTest, RunningInstanceAnswersAnnouncementAndIgnoresOtherRequests) {
     PrepareFolder();
     Process& first = StartTool();
-    HWND mainWindow = WaitMainWindow(first.Pid());
+    HWND mainWindow = WaitToolMainWindow(first.Pid());
     ASSERT_NE(mainWindow, nullptr);
     const std::string caption = GetText(mainWindow);
     const RECT rect = ScreenRect(mainWindow);
@@ -164,7 +151,7 @@ TEST_F(StartupTest, RunningInstanceAnswersAnnouncementAndIgnoresOtherRequests) {
 TEST_F(StartupTest, MinimisedInstanceIsRestoredBeforeItAnswers) {
     PrepareFolder();
     Process& first = StartTool();
-    HWND mainWindow = WaitMainWindow(first.Pid());
+    HWND mainWindow = WaitToolMainWindow(first.Pid());
     ASSERT_NE(mainWindow, nullptr);
     ShowWindow(mainWindow, SW_MINIMIZE);
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(mainWindow) != FALSE; }));
@@ -208,7 +195,7 @@ TEST_F(WindowsVersionTest, WebSocketPortHiddenOnWindows10AndShownOnWindows7) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exeName);
         Process& p = processes.Start(JoinPath(Folder(), c.exeName), {}, Folder());
-        HWND window = WaitMainWindow(p.Pid());
+        HWND window = WaitToolMainWindow(p.Pid());
         ASSERT_NE(window, nullptr);
         HWND port = FindChildById(window, forms::ids::kEdtWebsocketPort);
         HWND label = FindChildById(window, forms::ids::kLbl3);
@@ -224,7 +211,7 @@ TEST_F(WindowsVersionTest, WebSocketPortHiddenOnWindows10AndShownOnWindows7) {
 TEST_F(StartupTest, MainWindowPaintsTheStatusPanelItsTextAndThePages) {
     PrepareFolder();
     Process& tool = StartTool();
-    HWND window = WaitMainWindow(tool.Pid());
+    HWND window = WaitToolMainWindow(tool.Pid());
     ASSERT_NE(window, nullptr);
     HWND label = FindChildById(window, forms::ids::kLblTips);
     ASSERT_NE(label, nullptr);

@@ -5,18 +5,18 @@
 
 namespace testing_support {
 
-HWND WaitToolMainWindow(DWORD pid) {
+HWND ToolMainWindow(DWORD pid) {
     static constexpr char kCaptionPrefix[] = "Orvanta Services Controler 服务版本：V";
-    return WaitFor(
-        [&]() -> HWND {
-            WindowQuery query;
-            query.pid = pid;
-            query.visibleOnly = true;
-            for (HWND w : FindTopWindows(query))
-                if (GetText(w).rfind(kCaptionPrefix, 0) == 0) return w;
-            return nullptr;
-        },
-        std::chrono::seconds(20));
+    WindowQuery query;
+    query.pid = pid;
+    query.visibleOnly = true;
+    for (HWND w : FindTopWindows(query))
+        if (GetText(w).rfind(kCaptionPrefix, 0) == 0) return w;
+    return nullptr;
+}
+
+HWND WaitToolMainWindow(DWORD pid) {
+    return WaitFor([&] { return ToolMainWindow(pid); }, std::chrono::seconds(20));
 }
 
 void E2eTest::SetUp() {
