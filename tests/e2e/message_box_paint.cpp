@@ -1,6 +1,8 @@
 // The tool's message boxes are painted while they are open, with the tool's timers ticking in the
 // box's loop: the pixels of a box's text as Windows programs read the screen, not its window text,
-// which a box that never gets its paint has as well.
+// which a box that never gets its paint has as well. The screen DC reads the X root window's image,
+// what the display holds; `xwd -root` is no witness here: it re-reads each window through its
+// colormap and shows a box lying wholly inside the main window as black although it is painted.
 #include <windows.h>
 
 #include <optional>
