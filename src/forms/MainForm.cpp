@@ -56,6 +56,9 @@ void LayOutPageGrid(ui::Grid& grid, std::initializer_list<std::pair<const char*,
 }  // namespace
 
 TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(env) {
+    // Every container is laid out once, at the end, rather than after each child's change.
+    ui::LayoutBatch layout(*this);
+
     // The window
     SetFont(ui::Font{"Tahoma", 12});
     SetCaption("服务监控程序 - Morvanta Server(SysHttp) Controller");

@@ -184,9 +184,10 @@ void TfrmServicesControlMain::RunStartCommand() {
 // ---- Watchdogs -----------------------------------------------------------------------------------
 
 void TfrmServicesControlMain::tmr3Timer(ui::Timer&) {
-    TimerPause pause(tmr3);
     const std::string marker = env_.toolFolder + std::string(service::kErrorMarkerName);
+    // Paused only while there is work, so that a quiet second leaves the timer running as it is.
     if (!platform::FileExists(marker)) return;
+    TimerPause pause(tmr3);
     if (LabelShowsStopped()) {
         platform::RemoveFile(marker);
         RunStartCommand();

@@ -24,6 +24,7 @@ constexpr char kSection[] = "Config";
 }  // namespace
 
 TfrmPluginPara::TfrmPluginPara() {
+    ui::LayoutBatch layout(*this);
     SetCaption(kCaption);
     SetClientSize(438, 366);
     SetPosition(ui::FormPosition::DesktopCenter);

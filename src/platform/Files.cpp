@@ -6,7 +6,6 @@
 
 #include <windows.h>
 #include <aclapi.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <memory>
@@ -194,13 +193,24 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
     return CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE;
 }
 
+namespace {
+bool IsFolder(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+}  // namespace
+
 bool CreateFolderTree(const std::string& path) {
     std::wstring wide = Widen(path);
     while (!wide.empty() && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
     if (wide.empty()) return false;
-    SHCreateDirectoryExW(nullptr, wide.c_str(), nullptr);
-    DWORD attributes = GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (IsFolder(wide)) return true;
+    // Each level from the top down; a level that exists already, or is a drive or a server, just fails.
+    for (size_t i = 1; i < wide.size(); ++i)
+        if ((wide[i] == L'\\' || wide[i] == L'/') && wide[i - 1] != L'\\' && wide[i - 1] != L'/')
+            CreateDirectoryW(wide.substr(0, i).c_str(), nullptr);
+    CreateDirectoryW(wide.c_str(), nullptr);
+    return IsFolder(wide);
 }
 
 bool FileExists(const std::string& path) {

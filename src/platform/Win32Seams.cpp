@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Handles.h"
+#include "platform/LateBinding.h"
 #include "platform/Text.h"
 #include "platform/Win32Seams.h"
 
@@ -65,8 +66,10 @@ intptr_t Win32Shell::Execute(void* owner, const std::string& verb, const std::st
     const std::wstring fileW = Widen(file);
     const std::wstring parametersW = Widen(parameters);
     const std::wstring folderW = Widen(folder);
-    HINSTANCE result = ShellExecuteW(static_cast<HWND>(owner), OrNull(verbW), fileW.c_str(), OrNull(parametersW),
-                                     OrNull(folderW), show);
+    static auto* const shellExecute = LateFunction<decltype(ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (!shellExecute) return SE_ERR_DLLNOTFOUND;
+    HINSTANCE result = shellExecute(static_cast<HWND>(owner), OrNull(verbW), fileW.c_str(), OrNull(parametersW),
+                                    OrNull(folderW), show);
     return reinterpret_cast<intptr_t>(result);
 }
 

@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <type_traits>
+
+#include "platform/LateBinding.h"
 #include "platform/Text.h"
 #include "serverapi/CompanionUrl.h"
 
@@ -11,11 +14,53 @@ namespace serverapi {
 
 namespace {
 
+// WinHTTP, bound at the first request: a start makes none, and the library brings the network stack.
+struct WinHttp {
+    decltype(WinHttpOpen)* open = nullptr;
+    decltype(WinHttpSetTimeouts)* setTimeouts = nullptr;
+    decltype(WinHttpConnect)* connect = nullptr;
+    decltype(WinHttpOpenRequest)* openRequest = nullptr;
+    decltype(WinHttpSetOption)* setOption = nullptr;
+    decltype(WinHttpSendRequest)* sendRequest = nullptr;
+    decltype(WinHttpReceiveResponse)* receiveResponse = nullptr;
+    decltype(WinHttpQueryDataAvailable)* queryDataAvailable = nullptr;
+    decltype(WinHttpReadData)* readData = nullptr;
+    decltype(WinHttpCloseHandle)* closeHandle = nullptr;
+
+    bool Complete() const {
+        return open && setTimeouts && connect && openRequest && setOption && sendRequest && receiveResponse &&
+               queryDataAvailable && readData && closeHandle;
+    }
+};
+
+// Null when the library or one of its functions is missing: every request then fails.
+const WinHttp* Api() {
+    static const WinHttp api = [] {
+        WinHttp a;
+        auto bind = [](auto*& function, const char* name) {
+            using F = std::remove_pointer_t<std::remove_reference_t<decltype(function)>>;
+            function = platform::LateFunction<F>(L"winhttp.dll", name);
+        };
+        bind(a.open, "WinHttpOpen");
+        bind(a.setTimeouts, "WinHttpSetTimeouts");
+        bind(a.connect, "WinHttpConnect");
+        bind(a.openRequest, "WinHttpOpenRequest");
+        bind(a.setOption, "WinHttpSetOption");
+        bind(a.sendRequest, "WinHttpSendRequest");
+        bind(a.receiveResponse, "WinHttpReceiveResponse");
+        bind(a.queryDataAvailable, "WinHttpQueryDataAvailable");
+        bind(a.readData, "WinHttpReadData");
+        bind(a.closeHandle, "WinHttpCloseHandle");
+        return a;
+    }();
+    return api.Complete() ? &api : nullptr;
+}
+
 class InternetHandle {
 public:
-    explicit InternetHandle(HINTERNET h) : handle_(h) {}
+    InternetHandle(const WinHttp& api, HINTERNET h) : api_(api), handle_(h) {}
     ~InternetHandle() {
-        if (handle_) WinHttpCloseHandle(handle_);
+        if (handle_) api_.closeHandle(handle_);
     }
     InternetHandle(const InternetHandle&) = delete;
     InternetHandle& operator=(const InternetHandle&) = delete;
@@ -23,6 +68,7 @@ public:
     explicit operator bool() const { return handle_ != nullptr; }
 
 private:
+    const WinHttp& api_;
     HINTERNET handle_;
 };
 
@@ -46,48 +92,50 @@ std::string Fetch(const std::string& url, const HttpTimeouts& timeouts) {
     std::wstring wideUrl = ThroughAnsiCodePage(platform::Widen(url));
     auto parts = SplitHttpUrl(platform::Narrow(wideUrl));
     if (!parts) return {};
+    const WinHttp* api = Api();
+    if (!api) return {};
 
     // No agent: the tool sends no header of its own.
-    InternetHandle session(WinHttpOpen(nullptr,
+    InternetHandle session(*api, api->open(nullptr,
                                        WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                        WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return {};
-    if (!WinHttpSetTimeouts(session.get(), 0, timeouts.connectMs, timeouts.sendMs, timeouts.receiveMs)) return {};
+    if (!api->setTimeouts(session.get(), 0, timeouts.connectMs, timeouts.sendMs, timeouts.receiveMs)) return {};
 
-    InternetHandle connection(WinHttpConnect(session.get(), platform::Widen(parts->host).c_str(), parts->port, 0));
+    InternetHandle connection(*api, api->connect(session.get(), platform::Widen(parts->host).c_str(), parts->port, 0));
     if (!connection) return {};
 
     // WinHTTP's own escaping leaves '%' alone (Windows and Wine alike), so the escapes of the
     // plug-in names reach the server as they are.
     DWORD flags = WINHTTP_FLAG_REFRESH | (parts->secure ? WINHTTP_FLAG_SECURE : 0);
-    InternetHandle request(WinHttpOpenRequest(connection.get(), L"GET", platform::Widen(parts->pathAndQuery).c_str(),
+    InternetHandle request(*api, api->openRequest(connection.get(), L"GET", platform::Widen(parts->pathAndQuery).c_str(),
                                               nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
     if (!request) return {};
     if (parts->secure) {
         DWORD ignore = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID |
                        SECURITY_FLAG_IGNORE_CERT_CN_INVALID | SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE;
-        WinHttpSetOption(request.get(), WINHTTP_OPTION_SECURITY_FLAGS, &ignore, sizeof(ignore));
+        api->setOption(request.get(), WINHTTP_OPTION_SECURITY_FLAGS, &ignore, sizeof(ignore));
     }
 
     // The receive time-out above does not end a request to a server that accepts and never answers
     // (seen under Wine); this one does, with the same limit.
     DWORD responseTimeout = static_cast<DWORD>(timeouts.receiveMs);
-    if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
+    if (!api->setOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
                           sizeof(responseTimeout)))
         return {};
 
-    if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) return {};
-    if (!WinHttpReceiveResponse(request.get(), nullptr)) return {};
+    if (!api->sendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) return {};
+    if (!api->receiveResponse(request.get(), nullptr)) return {};
 
     std::string body;
     for (;;) {
         DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(request.get(), &available)) return {};
+        if (!api->queryDataAvailable(request.get(), &available)) return {};
         if (available == 0) break;
         size_t offset = body.size();
         body.resize(offset + available);
         DWORD read = 0;
-        if (!WinHttpReadData(request.get(), body.data() + offset, available, &read)) return {};
+        if (!api->readData(request.get(), body.data() + offset, available, &read)) return {};
         body.resize(offset + read);
         if (read == 0) break;
     }

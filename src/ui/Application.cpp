@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 
+#include "platform/LateBinding.h"
 #include "platform/Text.h"
 #include "ui/Detail.h"
 #include "ui/Timer.h"
@@ -34,26 +35,40 @@ public:
     }
 
     std::optional<std::string> BrowseForFolder(HWND owner, const std::string& prompt) override {
-        HRESULT ole = OleInitialize(nullptr);
+        // The shell and OLE are bound here, at the first browse: no start needs them.
+        using platform::LateFunction;
+        static auto* const oleInitialize = LateFunction<decltype(OleInitialize)>(L"ole32.dll", "OleInitialize");
+        static auto* const oleUninitialize = LateFunction<decltype(OleUninitialize)>(L"ole32.dll", "OleUninitialize");
+        static auto* const taskMemFree = LateFunction<decltype(CoTaskMemFree)>(L"ole32.dll", "CoTaskMemFree");
+        static auto* const browse = LateFunction<decltype(SHBrowseForFolderW)>(L"shell32.dll", "SHBrowseForFolderW");
+        static auto* const pathOf =
+            LateFunction<decltype(SHGetPathFromIDListW)>(L"shell32.dll", "SHGetPathFromIDListW");
+        if (!oleInitialize || !oleUninitialize || !taskMemFree || !browse || !pathOf) return std::nullopt;
+        HRESULT ole = oleInitialize(nullptr);
         std::wstring title = Widen(prompt);
         BROWSEINFOW info{};
         info.hwndOwner = owner;
         info.lpszTitle = title.c_str();
         info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
         std::optional<std::string> chosen;
-        if (PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&info)) {
+        if (PIDLIST_ABSOLUTE list = browse(&info)) {
             wchar_t path[MAX_PATH] = {};
-            if (SHGetPathFromIDListW(list, path)) chosen = Narrow(path);
-            CoTaskMemFree(list);
+            if (pathOf(list, path)) chosen = Narrow(path);
+            taskMemFree(list);
         }
-        if (SUCCEEDED(ole)) OleUninitialize();
+        if (SUCCEEDED(ole)) oleUninitialize();
         return chosen;
     }
 };
 
 class ShellNotificationArea : public NotificationArea {
 public:
-    bool Notify(DWORD action, NOTIFYICONDATAW& data) override { return Shell_NotifyIconW(action, &data) != FALSE; }
+    // The shell is bound when the first icon is shown: most sessions never show one.
+    bool Notify(DWORD action, NOTIFYICONDATAW& data) override {
+        static auto* const notify =
+            platform::LateFunction<decltype(Shell_NotifyIconW)>(L"shell32.dll", "Shell_NotifyIconW");
+        return notify && notify(action, &data) != FALSE;
+    }
     void AllowMessage(HWND window, UINT msg) override {
         ChangeWindowMessageFilterEx(window, msg, MSGFLT_ALLOW, nullptr);
     }

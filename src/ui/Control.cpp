@@ -138,11 +138,18 @@ void Control::CaptionChanged() {
 
 void Control::ApplyFont() {
     if (!hwnd_) return;
+    // The window already has this face: a new font object would only cost a message and a repaint.
+    if (hfont_ && fontFace_.name == font_.name && fontFace_.height == font_.height && fontFace_.bold == font_.bold)
+        return;
     HFONT f = CreateFontFor(font_.name, font_.height, font_.bold);
+    fontFace_ = font_;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
     if (hfont_) DeleteObject(hfont_);
     hfont_ = f;
+    FontChanged();
 }
+
+void Control::FontChanged() {}
 
 COLORREF Control::DefaultColor() const { return parent_ ? parent_->EffectiveColor() : CurrentStyle().face; }
 
@@ -238,9 +245,19 @@ void Control::SetEnabled(bool v) {
     }
 }
 
+namespace {
+bool SameFont(const Font& a, const Font& b) {
+    return a.name == b.name && a.height == b.height && a.color == b.color && a.bold == b.bold;
+}
+}  // namespace
+
 void Control::SetFont(const Font& f) {
-    font_ = f;
+    // Forms and panels set their fonts one after another while they are built: an equal font sends
+    // nothing down the subtree.
+    const bool same = SameFont(f, font_);
     parentFont_ = false;
+    if (same) return;
+    font_ = f;
     ApplyFont();
     if (auto* w = dynamic_cast<WinControl*>(this))
         for (Control* child : w->children_) InheritFont(*child, font_);
@@ -248,7 +265,7 @@ void Control::SetFont(const Font& f) {
 }
 
 void Control::InheritFont(Control& c, const Font& f) {
-    if (!c.parentFont_) return;
+    if (!c.parentFont_ || SameFont(c.font_, f)) return;
     c.font_ = f;
     c.ApplyFont();
     if (auto* w = dynamic_cast<WinControl*>(&c))

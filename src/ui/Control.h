@@ -94,7 +94,10 @@ protected:
     // WM_CTLCOLOR*, WM_DRAWITEM), passed on to the control itself. By default a WM_COMMAND with the
     // code in clickNotification_ runs OnClick.
     virtual bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-    virtual void ApplyFont();
+    // Gives the window a font object for font_ when its face differs from the one it has.
+    void ApplyFont();
+    // After the window has been given a new font object.
+    virtual void FontChanged();
     virtual COLORREF DefaultColor() const;  // background when Color is CLR_INVALID
     // Text colour for a WM_CTLCOLOR* message: the style's text on faces, its window text elsewhere.
     virtual COLORREF TextColor(UINT ctlColorMsg) const;
@@ -122,6 +125,7 @@ protected:
     COLORREF color_ = CLR_INVALID;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     HFONT hfont_ = nullptr;
+    Font fontFace_;  // what hfont_ was made from
     bool parentFont_ = true;
     bool ownClass_ = false;
     int id_ = 0;

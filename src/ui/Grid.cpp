@@ -71,7 +71,6 @@ Grid::Grid(WinControl* parent) : WinControl(parent), impl_(std::make_unique<Impl
     height_ = 120;
     CreateOwn(GridClassName(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0,
               parent ? parent->Handle() : nullptr);
-    impl_->CreateEditors();
     ApplyFont();
     impl_->Refresh();
 }
@@ -86,8 +85,7 @@ Grid::~Grid() {
 
 COLORREF Grid::DefaultColor() const { return CurrentStyle().window; }
 
-void Grid::ApplyFont() {
-    Control::ApplyFont();
+void Grid::FontChanged() {
     if (!impl_) return;
     for (HWND h : {impl_->edit, impl_->combo})
         if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), TRUE);

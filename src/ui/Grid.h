@@ -86,7 +86,7 @@ public:
 
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
-    void ApplyFont() override;
+    void FontChanged() override;
     COLORREF DefaultColor() const override;
 
 private:

@@ -17,13 +17,18 @@ namespace ui {
 
 using namespace detail;
 
+// The editors are made on the first edit: most grids are never edited in a session, and two hidden
+// windows per grid would cost every start.
 void Grid::Impl::CreateEditors() {
+    if (edit) return;
     HINSTANCE inst = GetModuleHandleW(nullptr);
     edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, g.hwnd_, nullptr, inst, nullptr);
     combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0, g.hwnd_,
                             nullptr, inst, nullptr);
     SetWindowSubclass(edit, EditorProc, 2, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(combo, EditorProc, 2, reinterpret_cast<DWORD_PTR>(this));
+    for (HWND h : {edit, combo})
+        if (g.hfont_) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(g.hfont_), FALSE);
 }
 
 void Grid::Impl::DestroyEditors() {
@@ -108,6 +113,7 @@ bool Grid::Impl::Open(const std::optional<std::wstring>& typed) {
     const GridColumn& c = columns[static_cast<size_t>(col)];
     EnsureVisible(row, col);
     Refresh();
+    CreateEditors();
     comboActive = !c.pickList.empty();
     editorOpen = true;
     const std::string& value = cells[static_cast<size_t>(row)][static_cast<size_t>(col)];

@@ -34,8 +34,7 @@ void Label::SetAutoSize(bool v) {
     FitToText();
 }
 
-void Label::ApplyFont() {
-    Control::ApplyFont();
+void Label::FontChanged() {
     FitToText();
 }
 

@@ -17,7 +17,7 @@ protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void CaptionChanged() override;
-    void ApplyFont() override;
+    void FontChanged() override;
 
 private:
     void FitToText();

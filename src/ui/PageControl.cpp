@@ -1,4 +1,4 @@
-// The page control: a common-controls tab control whose tabs are rebuilt from the visible pages.
+// The page control: a common-controls tab control whose tabs follow the visible pages.
 #include "ui/PageControl.h"
 
 #include <commctrl.h>
@@ -52,21 +52,33 @@ void PageControl::RemovePage(TabSheet* page) {
 
 void PageControl::SyncTabs() {
     if (!hwnd_) return;
-    SendMessageW(hwnd_, TCM_DELETEALLITEMS, 0, 0);
-    int tab = 0, selected = -1;
+    std::vector<Tab> wanted;
+    int selected = -1;
     for (int i = 0; i < PageCount(); ++i) {
         TabSheet* p = pages_[static_cast<size_t>(i)];
         if (!p->TabVisible()) continue;
-        std::wstring text = Widen(p->Caption());
+        if (i == active_) selected = static_cast<int>(wanted.size());
+        wanted.push_back({i, p->Caption()});
+    }
+    // Only the tabs between the unchanged head and the unchanged tail are replaced: each tab
+    // message makes the control measure its tabs and its scroll arrows again.
+    size_t head = 0;
+    while (head < tabs_.size() && head < wanted.size() && tabs_[head] == wanted[head]) ++head;
+    size_t tail = 0;
+    while (tail < tabs_.size() - head && tail < wanted.size() - head &&
+           tabs_[tabs_.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
+        ++tail;
+    for (size_t n = tabs_.size() - head - tail; n > 0; --n) SendMessageW(hwnd_, TCM_DELETEITEM, head, 0);
+    for (size_t k = head; k < wanted.size() - tail; ++k) {
+        std::wstring text = Widen(wanted[k].caption);
         TCITEMW item{};
         item.mask = TCIF_TEXT | TCIF_PARAM;
         item.pszText = text.data();
-        item.lParam = i;
-        SendMessageW(hwnd_, TCM_INSERTITEMW, tab, reinterpret_cast<LPARAM>(&item));
-        if (i == active_) selected = tab;
-        ++tab;
+        item.lParam = wanted[k].page;
+        SendMessageW(hwnd_, TCM_INSERTITEMW, k, reinterpret_cast<LPARAM>(&item));
     }
-    SendMessageW(hwnd_, TCM_SETCURSEL, selected, 0);
+    tabs_ = std::move(wanted);
+    if (SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0) != selected) SendMessageW(hwnd_, TCM_SETCURSEL, selected, 0);
     // The focused tab does not follow the selection by itself and would stay outlined where an
     // earlier selection was. Clearing it also clears the selection, so that is set again before the
     // focus moves to it (from no focus, which raises no selection-change notice).
@@ -88,10 +100,20 @@ RECT PageControl::AlignArea() const {
 void PageControl::LayoutPages() {
     if (!hwnd_) return;
     RECT r = AlignArea();
+    const int width = std::max<int>(r.right - r.left, 0), height = std::max<int>(r.bottom - r.top, 0);
     for (int i = 0; i < PageCount(); ++i) {
         HWND page = pages_[static_cast<size_t>(i)]->Handle();
-        SetWindowPos(page, HWND_TOP, r.left, r.top, std::max<LONG>(r.right - r.left, 0),
-                     std::max<LONG>(r.bottom - r.top, 0), SWP_NOACTIVATE | (i == active_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+        const bool show = i == active_;
+        // A page already where it belongs, shown or hidden as it should be, is left alone.
+        RECT now{};
+        GetWindowRect(page, &now);
+        MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT*>(&now), 2);
+        const bool shown = (GetWindowLongW(page, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (shown == show && now.left == r.left && now.top == r.top && now.right - now.left == width &&
+            now.bottom - now.top == height)
+            continue;
+        SetWindowPos(page, HWND_TOP, r.left, r.top, width, height,
+                     SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     }
 }
 

@@ -1,5 +1,6 @@
 // Tabs with pages; only pages whose TabVisible is true get a tab. ActivePageIndex counts every page.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "ui/TabSheet.h"
@@ -29,7 +30,13 @@ private:
     void RemovePage(TabSheet* page);
     void SyncTabs();
     void LayoutPages();
+    struct Tab {
+        int page;  // index in pages_, the item's lParam
+        std::string caption;
+        bool operator==(const Tab&) const = default;
+    };
     std::vector<TabSheet*> pages_;
+    std::vector<Tab> tabs_;  // what the tab control shows, in its order
     int active_ = -1;
 };
 

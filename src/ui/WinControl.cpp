@@ -30,8 +30,30 @@ RECT WinControl::AlignArea() const {
     return r;
 }
 
+namespace {
+int layoutHeld = 0;  // open LayoutBatch scopes (one thread owns every window)
+}  // namespace
+
+LayoutBatch::LayoutBatch(WinControl& root) : root_(root) { ++layoutHeld; }
+
+LayoutBatch::~LayoutBatch() {
+    if (--layoutHeld == 0) root_.RealignPending();
+}
+
+void WinControl::RealignPending() {
+    // A parent's layout resizes its children, whose WM_SIZE lays them out at once and clears their mark.
+    if (alignPending_) Realign();
+    for (Control* c : std::vector<Control*>(children_))
+        if (auto* w = dynamic_cast<WinControl*>(c)) w->RealignPending();
+}
+
 void WinControl::Realign() {
     if (!hwnd_) return;
+    if (layoutHeld > 0) {
+        alignPending_ = true;
+        return;
+    }
+    alignPending_ = false;
     RECT area = AlignArea();
     auto place = [](Control* c, int l, int t, int w, int h) {
         c->left_ = l;

@@ -22,8 +22,25 @@ protected:
     virtual RECT AlignArea() const;
 
 private:
+    friend class LayoutBatch;
+    void RealignPending();
     std::vector<Control*> children_;
+    bool alignPending_ = false;  // a layout was asked for while a batch held it
     friend class Control;
+};
+
+// Holds the Align layout while a window is built: every change of a child would otherwise lay out
+// its container again (and move every sibling). When the outermost batch ends, each container that
+// asked for a layout in between is laid out once, from the root down.
+class LayoutBatch {
+public:
+    explicit LayoutBatch(WinControl& root);
+    LayoutBatch(const LayoutBatch&) = delete;
+    LayoutBatch& operator=(const LayoutBatch&) = delete;
+    ~LayoutBatch();
+
+private:
+    WinControl& root_;
 };
 
 }  // namespace ui
