@@ -606,6 +606,7 @@ TEST_F(ServiceFormTest, ErrorMarkerWatchdogInEachState) {
         bool tmr3EnabledDuringStart = true;
         fakes.sleeper.onSleep = [&] { tmr3EnabledDuringStart = form->tmr3.Enabled(); };
 
+        form->tmr3.SetEnabled(true);  // a tick comes only from a running timer
         form->tmr3.Fire();
 
         EXPECT_EQ(ShellParameters(), c.shell);

@@ -1,5 +1,6 @@
 // The atomic whole-file write on real files under Wine: what a replacement must keep of the file
-// it replaces (symbolic and hard links, attributes, access rights) and what it must refuse.
+// it replaces (symbolic and hard links, attributes, access rights) and what it must refuse; and the
+// creation of folder trees.
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
@@ -177,6 +178,33 @@ TEST(WriteWholeFileAtomic, AMissingFileIsCreatedAndARelativeNameResolvesAgainstT
     EXPECT_TRUE(created && replaced) << error;
     EXPECT_EQ(ReadFileBytes(folder.File("MorvantaServer.ini")), "b\r\n");
     EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"MorvantaServer.ini"}));
+}
+
+// The working folders are made at every start, Chinese names and several missing levels included.
+TEST(CreateFolderTree, MakesEveryMissingLevelAndTellsWhetherTheFolderIsThere) {
+    TempFolder folder;
+    ASSERT_TRUE(WriteFileBytes(folder.File("a file"), "x"));
+    struct Case {
+        std::string path;
+        bool made;
+    };
+    const Case cases[] = {
+        {folder.File("log\\"), true},
+        {folder.File("客户端自动升级文件\\按站点类型\\"), true},
+        {folder.File("客户端自动升级文件\\按站点类型"), true},  // already there
+        {folder.File("a/b\\c"), true},
+        {folder.File("a file\\sub"), false},  // a file stands where a folder would go
+        {folder.File("a file"), false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(platform::CreateFolderTree(c.path), c.made);
+        if (!c.path.empty() && c.made) {
+            DWORD attributes = GetFileAttributesW(Widen(c.path).c_str());
+            EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+        }
+    }
 }
 
 }  // namespace

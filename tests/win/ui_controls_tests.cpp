@@ -1,10 +1,13 @@
 // Stock controls on a real form: edit key filtering by reference (paste not filtered), pages with
-// hidden tabs and accelerators, control ids, buttons, labels, check boxes and fonts.
+// hidden tabs and accelerators, control ids, buttons, labels, check boxes, fonts, layout batches and
+// what a change sends to the windows.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -239,6 +242,117 @@ TEST_F(ControlsTest, ChildrenFollowTheParentFontUntilGivenTheirOwn) {
     EXPECT_EQ(own.GetFont().name, "宋体");
     ui::Label later(&panel);
     EXPECT_EQ(later.GetFont().name, "微软雅黑");
+}
+
+// A window is built by setting the form's font and then each panel's: only a face a window does not
+// have yet reaches it, once, and a colour alone reaches no window.
+TEST_F(ControlsTest, AFontReachesEachWindowOnceAndAnEqualFontNone) {
+    ui::Panel panel(host.get());
+    ui::Panel inner(&panel);
+    ui::Label label(&inner);
+    ui::Edit edit(&panel);
+    const HWND subtree[] = {panel.Handle(), inner.Handle(), label.Handle(), edit.Handle()};
+    const ui::Font yaHei{"微软雅黑", 12};
+    SentMessages sent{WM_SETFONT};
+
+    host->SetFont(host->GetFont());
+    EXPECT_EQ(sent.Count(WM_SETFONT), 0);
+    panel.SetFont(yaHei);
+    for (HWND h : subtree) EXPECT_EQ(sent.Count(WM_SETFONT, h), 1) << h;
+    EXPECT_EQ(sent.Count(WM_SETFONT), 4);
+
+    sent.Clear();
+    panel.SetFont(yaHei);
+    inner.SetFont(yaHei);
+    host->SetFont(ui::Font{"宋体", 12});  // the panel has its own font: nothing under it follows
+    EXPECT_EQ(sent.Count(WM_SETFONT), 1);
+    EXPECT_EQ(sent.Count(WM_SETFONT, host->Handle()), 1);
+
+    sent.Clear();
+    panel.SetFont(ui::Font{"微软雅黑", 12, RGB(255, 0, 0)});
+    EXPECT_EQ(sent.Count(WM_SETFONT), 0);
+    EXPECT_EQ(edit.GetFont().color, RGB(255, 0, 0));
+    EXPECT_EQ(inner.GetFont().color, CLR_INVALID);  // given its own font above
+}
+
+// While a batch holds the layout, changes of aligned children move no other window; its end lays
+// out each container once, as the changes would have one by one.
+TEST_F(ControlsTest, ALayoutBatchLaysOutOnceAtItsEnd) {
+    ui::Panel toolbar(host.get()), status(host.get()), pages(host.get());
+    SentMessages sent{WM_WINDOWPOSCHANGING};
+    {
+        ui::LayoutBatch batch(*host);
+        host->SetClientSize(742, 366);
+        toolbar.SetHeight(34);
+        toolbar.SetAlign(ui::Align::Top);
+        status.SetHeight(48);
+        status.SetAlign(ui::Align::Top);
+        pages.SetAlign(ui::Align::Client);
+        EXPECT_EQ(sent.Count(WM_WINDOWPOSCHANGING, pages.Handle()), 0);
+        {
+            ui::LayoutBatch inner(*host);
+            toolbar.SetHeight(30);
+        }
+        EXPECT_EQ(sent.Count(WM_WINDOWPOSCHANGING, pages.Handle()), 0);  // an inner batch does not end the hold
+        toolbar.SetHeight(34);
+    }
+    EXPECT_EQ(sent.Count(WM_WINDOWPOSCHANGING, pages.Handle()), 1);
+    EXPECT_EQ(status.Top(), 34);
+    EXPECT_EQ(status.Width(), 742);
+    EXPECT_EQ(pages.Top(), 82);
+    EXPECT_EQ(pages.Height(), 366 - 82);
+    EXPECT_EQ(pages.Width(), 742);
+    status.SetHeight(40);  // without a batch the layout follows at once
+    EXPECT_EQ(pages.Top(), 74);
+}
+
+// Each tab message makes the tab control measure all its tabs again: a change touches only the
+// tabs it changes, and choosing the page already shown touches nothing.
+TEST_F(ControlsTest, TabsChangeOnlyWhereThePagesChanged) {
+    ui::PageControl pages(host.get());
+    pages.SetBounds(0, 0, 600, 300);
+    SentMessages sent{TCM_INSERTITEMW, TCM_DELETEITEM, TCM_DELETEALLITEMS, TCM_SETCURSEL, WM_WINDOWPOSCHANGING};
+    const char* captions[] = {"(&1)服务参数", "(&2)数据库连接", "(&3)服务插件管理", "(&4)URL管理"};
+    std::vector<std::unique_ptr<ui::TabSheet>> sheets;
+    for (const char* c : captions) sheets.push_back(std::make_unique<ui::TabSheet>(&pages, c));
+    EXPECT_EQ(sent.Count(TCM_INSERTITEMW), 4);
+    EXPECT_EQ(sent.Count(TCM_DELETEITEM) + sent.Count(TCM_DELETEALLITEMS), 0);
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int inserts, deletes;
+        std::vector<std::string> tabs;
+    };
+    const Case cases[] = {
+        {"a middle page loses its tab", [&] { sheets[1]->SetTabVisible(false); }, 0, 1,
+         {"(&1)服务参数", "(&3)服务插件管理", "(&4)URL管理"}},
+        {"and gets it back", [&] { sheets[1]->SetTabVisible(true); }, 1, 0,
+         {"(&1)服务参数", "(&2)数据库连接", "(&3)服务插件管理", "(&4)URL管理"}},
+        {"a caption changes", [&] { sheets[2]->SetCaption("(&3)插件"); }, 1, 1,
+         {"(&1)服务参数", "(&2)数据库连接", "(&3)插件", "(&4)URL管理"}},
+        {"the same caption again", [&] { sheets[2]->SetCaption("(&3)插件"); }, 0, 0,
+         {"(&1)服务参数", "(&2)数据库连接", "(&3)插件", "(&4)URL管理"}},
+        {"the first page goes", [&] { sheets.erase(sheets.begin()); }, 3, 4,
+         {"(&2)数据库连接", "(&3)插件", "(&4)URL管理"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.Clear();
+        c.act();
+        EXPECT_EQ(sent.Count(TCM_INSERTITEMW), c.inserts);
+        EXPECT_EQ(sent.Count(TCM_DELETEITEM), c.deletes);
+        EXPECT_EQ(sent.Count(TCM_DELETEALLITEMS), 0);
+        EXPECT_EQ(pages.VisibleTabCaptions(), c.tabs);
+    }
+
+    pages.SetActivePageIndex(2);
+    EXPECT_EQ(SendMessageW(pages.Handle(), TCM_GETCURSEL, 0, 0), 2);
+    EXPECT_TRUE(IsWindowVisible(sheets[2]->Handle()));
+    sent.Clear();
+    pages.SetActivePageIndex(2);
+    EXPECT_EQ(sent.Count(TCM_INSERTITEMW) + sent.Count(TCM_DELETEITEM) + sent.Count(TCM_SETCURSEL), 0);
+    for (const auto& sheet : sheets) EXPECT_EQ(sent.Count(WM_WINDOWPOSCHANGING, sheet->Handle()), 0);
 }
 
 TEST_F(ControlsTest, AlignStacksTopPanelsAndFillsTheRest) {

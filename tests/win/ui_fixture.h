@@ -4,13 +4,53 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "support/FakeDialogs.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
 
 namespace ui_test {
+
+// Counts the sent messages of some kinds each window of this thread receives while it lives.
+class SentMessages {
+public:
+    explicit SentMessages(std::initializer_list<UINT> kinds) : kinds_(kinds) {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
+    }
+    SentMessages(const SentMessages&) = delete;
+    SentMessages& operator=(const SentMessages&) = delete;
+    ~SentMessages() {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    // To one window, or to every window when it is null.
+    int Count(UINT msg, HWND to = nullptr) const {
+        int n = 0;
+        for (const auto& [h, m] : seen_)
+            if (m == msg && (!to || h == to)) ++n;
+        return n;
+    }
+    void Clear() { seen_.clear(); }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        if (code == HC_ACTION && current_) {
+            const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+            for (UINT k : current_->kinds_)
+                if (k == m->message) current_->seen_.emplace_back(m->hwnd, m->message);
+        }
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    static inline SentMessages* current_ = nullptr;
+    std::vector<UINT> kinds_;
+    std::vector<std::pair<HWND, UINT>> seen_;
+    HHOOK hook_ = nullptr;
+};
 
 class UiTest : public ::testing::Test {
 protected:

@@ -130,6 +130,39 @@ TEST_F(GridTest, InPlaceEditing) {
     }
 }
 
+// Most grids are never edited in a session: the editors are made on the first edit, with the grid's
+// font, and kept for the next.
+TEST_F(GridTest, EditorsAreMadeOnTheFirstEditWithTheGridsFont) {
+    EXPECT_EQ(FindWindowExW(grid->Handle(), nullptr, nullptr, nullptr), nullptr);
+    grid->SetFont(ui::Font{"微软雅黑", 16});
+    Fill({{"a", "b", "MySQL"}});
+    grid->Column(2).pickList = {"MSSQL", "MySQL"};
+    grid->SetEditing(true);
+    EXPECT_EQ(FindWindowExW(grid->Handle(), nullptr, nullptr, nullptr), nullptr);
+
+    auto faceOf = [](HWND h) {
+        LOGFONTW lf{};
+        GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+        return std::wstring(lf.lfFaceName);
+    };
+    grid->SetCurrent(0, 1);
+    grid->OpenEditor();
+    ASSERT_TRUE(grid->IsEditing());
+    const HWND edit = Editor();
+    EXPECT_EQ(GetParent(edit), grid->Handle());
+    EXPECT_EQ(faceOf(edit), L"微软雅黑");
+    grid->CommitEditor();
+    grid->SetCurrent(0, 2);
+    grid->OpenEditor();
+    ASSERT_TRUE(grid->IsEditing());
+    EXPECT_EQ(faceOf(Editor()), L"微软雅黑");
+    grid->CancelEditor();
+    grid->SetCurrent(0, 1);
+    grid->OpenEditor();
+    EXPECT_EQ(Editor(), edit);
+    grid->CancelEditor();
+}
+
 TEST_F(GridTest, EditorStandsWhereTheCellsTextStood) {
     grid->SetRowHeight(26);
     grid->SetTitleHeight(26);
