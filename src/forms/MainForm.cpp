@@ -22,9 +22,6 @@ namespace {
 constexpr COLORREF kGray = RGB(128, 128, 128);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-// The panels' font; their controls take it from them (speed buttons draw their text navy).
-const ui::Font kYaHei12{"微软雅黑", 12};
-
 // Relative to the tool's folder, created in this order at every start.
 constexpr const char* kWorkingFolders[] = {
     "log\\",
@@ -71,7 +68,6 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(
     pnl2.SetAlign(ui::Align::Top);
     pnl2.SetHeight(34);
     pnl2.SetBevel(ui::BevelKind::None);
-    pnl2.SetFont(kYaHei12);
     {
         int left = 0;
         auto place = [&left](ui::Control& c, int width) {
@@ -109,7 +105,6 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(
     pnl1.SetHeight(48);
     pnl1.SetColor(kGray);
     pnl1.SetBevel(ui::BevelKind::None);
-    pnl1.SetFont(kYaHei12);
     bvl4.SetAlign(ui::Align::Top);
     bvl4.SetHeight(2);
     lblTips.SetFont(ui::Font{"宋体", 24});
@@ -120,7 +115,6 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(
     // Pages
     pnl3.SetAlign(ui::Align::Client);
     pnl3.SetBevel(ui::BevelKind::Lowered);
-    pnl3.SetFont(kYaHei12);
     pgc1.SetAlign(ui::Align::Client);
 
     // ts1: server settings

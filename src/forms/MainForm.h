@@ -70,8 +70,10 @@ public:
     ~TfrmServicesControlMain() override;
 
     // ---- Controls, named as the window's description names them -------------------------------
+    // The three panels' font; their controls are made with it (speed buttons draw their text navy).
+    static inline const ui::Font kPanelFont{"微软雅黑", 12};
     // Toolbar
-    ui::Panel pnl2{this};
+    ui::Panel pnl2{this, kPanelFont};
     ui::Bevel bvl2{&pnl2};
     ui::Bevel bvl1{&pnl2};
     ui::SpeedButton btnInstall{&pnl2};
@@ -85,11 +87,11 @@ public:
     ui::Panel pnlCloseMargin{&pnl2};  // right-aligned strip that keeps btnClose's 1-px margin
     ui::SpeedButton btnClose{&pnlCloseMargin};
     // Status panel
-    ui::Panel pnl1{this};
+    ui::Panel pnl1{this, kPanelFont};
     ui::Bevel bvl4{&pnl1};
     ui::Label lblTips{&pnl1};
     // Pages
-    ui::Panel pnl3{this};
+    ui::Panel pnl3{this, kPanelFont};
     ui::PageControl pgc1{&pnl3};
     ui::TabSheet ts1{&pgc1, "(&1)服务参数"};
     ui::TabSheet ts4{&pgc1, "(&2)数据库连接"};

@@ -35,7 +35,6 @@ Control::~Control() {
     HWND h = hwnd_;
     Unbind();
     if (h) DestroyWindow(h);
-    if (hfont_) DeleteObject(hfont_);
     if (brush_) DeleteObject(brush_);
 }
 
@@ -141,10 +140,9 @@ void Control::ApplyFont() {
     // The window already has this face: a new font object would only cost a message and a repaint.
     if (hfont_ && fontFace_.name == font_.name && fontFace_.height == font_.height && fontFace_.bold == font_.bold)
         return;
-    HFONT f = CreateFontFor(font_.name, font_.height, font_.bold);
+    HFONT f = SharedFont(font_.name, font_.height, font_.bold);
     fontFace_ = font_;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
-    if (hfont_) DeleteObject(hfont_);
     hfont_ = f;
     FontChanged();
 }

@@ -124,7 +124,7 @@ protected:
     Font font_;
     COLORREF color_ = CLR_INVALID;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    HFONT hfont_ = nullptr;
+    HFONT hfont_ = nullptr;  // shared (SharedFont), not owned
     Font fontFace_;  // what hfont_ was made from
     bool parentFont_ = true;
     bool ownClass_ = false;

@@ -2,6 +2,8 @@
 #include "ui/Detail.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "platform/Text.h"
 #include "ui/Application.h"
@@ -30,6 +32,13 @@ HFONT CreateFontFor(const std::string& name, int height, bool bold) {
     return CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                        Widen(name).c_str());
+}
+
+HFONT SharedFont(const std::string& name, int height, bool bold) {
+    static std::map<std::tuple<std::string, int, bool>, FontHandle> fonts;
+    FontHandle& font = fonts[{name, height, bold}];
+    if (!font) font.Reset(CreateFontFor(name, height, bold));
+    return font.Get();
 }
 
 void FillSolid(HDC dc, const RECT& r, COLORREF c) {

@@ -69,6 +69,9 @@ private:
 };
 
 HFONT CreateFontFor(const std::string& name, int height, bool bold);
+// One font object per face for the whole process, shared by every window that shows the face (a
+// window takes the font object, it does not own it). A process shows a handful of faces.
+HFONT SharedFont(const std::string& name, int height, bool bold);
 void FillSolid(HDC dc, const RECT& r, COLORREF c);
 std::wstring WindowTextOf(HWND hwnd);
 

@@ -15,6 +15,12 @@ Panel::Panel(WinControl* parent) : WinControl(parent) {
               parent ? parent->Handle() : nullptr);
 }
 
+Panel::Panel(WinControl* parent, const Font& font) : Panel(parent) {
+    font_ = font;
+    parentFont_ = false;
+    ApplyFont();
+}
+
 void Panel::SetBevel(BevelKind outer) {
     if (outer == bevel_) return;
     bevel_ = outer;

@@ -7,6 +7,9 @@ namespace ui {
 class Panel : public WinControl {
 public:
     explicit Panel(WinControl* parent);
+    // A panel with a font of its own from the start: the children made after it are born with that
+    // font, so no later SetFont has to send it to each of them again.
+    Panel(WinControl* parent, const Font& font);
     void SetBevel(BevelKind outer);
     using Control::Caption;
     using Control::SetCaption;

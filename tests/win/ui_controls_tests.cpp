@@ -275,6 +275,30 @@ TEST_F(ControlsTest, AFontReachesEachWindowOnceAndAnEqualFontNone) {
     EXPECT_EQ(inner.GetFont().color, CLR_INVALID);  // given its own font above
 }
 
+// The main window's panels are made with their font: the controls made in them are born with it, get
+// it once, and share one font object per face.
+TEST_F(ControlsTest, APanelMadeWithAFontGivesItToTheControlsMadeInIt) {
+    SentMessages sent{WM_SETFONT};
+    ui::Panel panel(host.get(), ui::Font{"微软雅黑", 12});
+    ui::Label label(&panel);
+    ui::Edit edit(&panel);
+    ui::Edit elsewhere(host.get());
+    EXPECT_EQ(label.GetFont().name, "微软雅黑");
+    EXPECT_EQ(sent.Count(WM_SETFONT, label.Handle()), 1);
+    EXPECT_EQ(sent.Count(WM_SETFONT, edit.Handle()), 1);
+    const auto fontOf = [](HWND h) { return SendMessageW(h, WM_GETFONT, 0, 0); };
+    EXPECT_EQ(fontOf(label.Handle()), fontOf(edit.Handle()));
+    EXPECT_NE(fontOf(edit.Handle()), fontOf(elsewhere.Handle()));
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HGDIOBJ>(fontOf(edit.Handle())), sizeof lf, &lf);
+    EXPECT_EQ(std::wstring(lf.lfFaceName), L"微软雅黑");
+
+    sent.Clear();
+    host->SetFont(ui::Font{"宋体", 12});  // the panel keeps its own
+    EXPECT_EQ(sent.Count(WM_SETFONT, label.Handle()) + sent.Count(WM_SETFONT, edit.Handle()), 0);
+    EXPECT_EQ(sent.Count(WM_SETFONT, elsewhere.Handle()), 1);
+}
+
 // While a batch holds the layout, changes of aligned children move no other window; its end lays
 // out each container once, as the changes would have one by one.
 TEST_F(ControlsTest, ALayoutBatchLaysOutOnceAtItsEnd) {
