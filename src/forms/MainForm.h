@@ -96,8 +96,9 @@ public:
     ui::TabSheet ts1{&pgc1, "(&1)服务参数"};
     ui::TabSheet ts4{&pgc1, "(&2)数据库连接"};
     ui::TabSheet ts5{&pgc1, "(&3)服务插件管理"};
-    ui::TabSheet ts2{&pgc1, "(&4)URL管理"};
-    ui::TabSheet ts3{&pgc1, "(&5)SSL设置"};
+    // The two pages that never get a tab: their windows are made only if they are ever shown.
+    ui::TabSheet ts2{&pgc1, "(&4)URL管理", ui::PageWindow::WhenShown};
+    ui::TabSheet ts3{&pgc1, "(&5)SSL设置", ui::PageWindow::WhenShown};
     ui::TabSheet ts6{&pgc1, "(&4)其他参数设置"};
     // ts1: server settings
     ui::Label lbl2{&ts1};

@@ -51,7 +51,7 @@ ButtonBase::ButtonBase(WinControl* parent, int width, int height, DWORD style) :
 
 void ButtonBase::CaptionChanged() {
     Control::CaptionChanged();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void ButtonBase::Click() {

@@ -91,6 +91,10 @@ LRESULT Control::Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool stock) {
 
 HWND Control::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parentWindow) {
     ownClass_ = true;
+    if (parent_ && parent_->WindowWaiting()) {
+        WaitForWindow(className, style, exStyle, true);
+        return nullptr;
+    }
     HMENU menu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)) : nullptr;
     HWND h = CreateWindowExW(exStyle, className, L"", style, left_, top_, width_, height_, parentWindow, menu,
                              GetModuleHandleW(nullptr), this);
@@ -101,6 +105,10 @@ HWND Control::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HW
 
 void Control::CreateStock(const wchar_t* className, DWORD style, DWORD exStyle, const std::string& text) {
     ownClass_ = false;
+    if (parent_ && parent_->WindowWaiting()) {
+        WaitForWindow(className, style, exStyle, false);
+        return;
+    }
     HWND parentWindow = parent_ ? parent_->Handle() : nullptr;
     DWORD full = style | WS_CHILD | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
     HWND h = CreateWindowExW(exStyle, className, Widen(text).c_str(), full, left_, top_, width_, height_,
@@ -110,6 +118,39 @@ void Control::CreateStock(const wchar_t* className, DWORD style, DWORD exStyle, 
     Attach(h);
     ApplyFont();
 }
+
+void Control::WaitForWindow(const wchar_t* className, DWORD style, DWORD exStyle, bool own) {
+    ownClass_ = own;
+    waiting_ = WaitingWindow{className, style, exStyle, own};
+}
+
+void Control::CreateWaitingWindow() {
+    if (!waiting_ || !parent_ || !parent_->hwnd_) return;
+    const WaitingWindow w = *waiting_;
+    waiting_.reset();
+    if (w.own) {
+        DWORD style = w.style;
+        if (!visible_) style &= ~WS_VISIBLE;
+        if (!enabled_) style |= WS_DISABLED;
+        CreateOwn(w.className, style, w.exStyle, parent_->hwnd_);
+        ApplyFont();
+    } else {
+        CreateStock(w.className, w.style, w.exStyle, caption_);
+    }
+    WaitingWindowCreated();
+    if (auto* container = dynamic_cast<WinControl*>(this)) {
+        for (Control* c : std::vector<Control*>(container->children_)) c->CreateWaitingWindow();
+        container->Realign();
+    }
+}
+
+void Control::EnsureWindow() {
+    if (!waiting_) return;
+    if (parent_) parent_->EnsureWindow();
+    CreateWaitingWindow();
+}
+
+void Control::WaitingWindowCreated() {}
 
 void Control::Attach(HWND hwnd) {
     hwnd_ = hwnd;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -35,6 +36,8 @@ public:
     Control& operator=(const Control&) = delete;
     virtual ~Control();
 
+    // Null while the window waits: controls on a page made with WindowWhenShown have none until the
+    // page is first shown.
     HWND Handle() const { return hwnd_; }
     WinControl* Parent() const { return parent_; }
 
@@ -89,6 +92,18 @@ protected:
     HWND CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parentWindow);
     // Creates a stock control (BUTTON, EDIT, ...) as a child of the parent and attaches it.
     void CreateStock(const wchar_t* className, DWORD style, DWORD exStyle, const std::string& text);
+    // While the parent's window waits, both of the above only note what to create.
+    // Makes the control's window wait until CreateWaitingWindow; its properties are kept meanwhile.
+    void WaitForWindow(const wchar_t* className, DWORD style, DWORD exStyle, bool own);
+    bool WindowWaiting() const { return waiting_.has_value(); }
+    // Creates the waiting window with the properties held so far, then the children's, and lays them
+    // out. Nothing when the window is not waiting or the parent's window does not exist yet.
+    void CreateWaitingWindow();
+    // Creates the window now if it waits (with its waiting ancestors): for contents that live only in
+    // the window (list items, edit text).
+    void EnsureWindow();
+    // After a waiting window has been created: pushes what the constructor's window would have been given.
+    virtual void WaitingWindowCreated();
     virtual bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     // Notifications the parent window receives about this control (WM_COMMAND, WM_NOTIFY,
     // WM_CTLCOLOR*, WM_DRAWITEM), passed on to the control itself. By default a WM_COMMAND with the
@@ -133,6 +148,13 @@ protected:
     COLORREF brushColor_ = CLR_INVALID;
     std::string caption_;
     int clickNotification_ = -1;  // the WM_COMMAND code that means a click; -1: none
+    struct WaitingWindow {
+        const wchar_t* className;
+        DWORD style;
+        DWORD exStyle;
+        bool own;  // one of our classes (CreateOwn) rather than a stock control
+    };
+    std::optional<WaitingWindow> waiting_;
 
     friend class WinControl;
     friend class Application;

@@ -23,6 +23,7 @@ std::string Edit::Text() const { return Narrow(WindowTextOf(hwnd_)); }
 
 // The same text again changes nothing and raises no change event, as with the old platform.
 void Edit::SetText(const std::string& text) {
+    EnsureWindow();
     std::wstring wide = Widen(text);
     if (wide == WindowTextOf(hwnd_)) return;
     SetWindowTextW(hwnd_, wide.c_str());

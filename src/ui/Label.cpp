@@ -20,7 +20,7 @@ Label::Label(WinControl* parent) : Control(parent) {
 void Label::CaptionChanged() {
     Control::CaptionChanged();
     FitToText();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void Label::SetTransparent(bool v) {

@@ -18,7 +18,9 @@ ListBox::ListBox(WinControl* parent) : Control(parent) {
     CreateStock(L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "");
 }
 
+// The items live in the window: a waiting window is created for them.
 void ListBox::AddItem(const std::string& text) {
+    EnsureWindow();
     SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
 }
 void ListBox::Clear() { SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0); }
@@ -32,7 +34,10 @@ std::string ListBox::Item(int index) const {
     return Narrow(text);
 }
 int ListBox::ItemIndex() const { return static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)); }
-void ListBox::SetItemIndex(int index) { SendMessageW(hwnd_, LB_SETCURSEL, index, 0); }
+void ListBox::SetItemIndex(int index) {
+    EnsureWindow();
+    SendMessageW(hwnd_, LB_SETCURSEL, index, 0);
+}
 COLORREF ListBox::DefaultColor() const { return CurrentStyle().window; }
 
 }  // namespace ui

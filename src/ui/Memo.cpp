@@ -27,7 +27,12 @@ void Memo::Build() {
 
 void Memo::SetReadOnly(bool v) {
     readOnly_ = v;
-    SendMessageW(hwnd_, EM_SETREADONLY, v ? TRUE : FALSE, 0);
+    if (hwnd_) SendMessageW(hwnd_, EM_SETREADONLY, v ? TRUE : FALSE, 0);
+}
+
+// The window was noted with the style of the last Build; read-only may have changed since.
+void Memo::WaitingWindowCreated() {
+    if (readOnly_) SendMessageW(hwnd_, EM_SETREADONLY, TRUE, 0);
 }
 
 void Memo::SetWordWrap(bool v) {
@@ -40,15 +45,16 @@ void Memo::SetWordWrap(bool v) {
     height_ = Height();
     HWND old = hwnd_;
     Unbind();
-    DestroyWindow(old);
+    if (old) DestroyWindow(old);
     Build();
-    SetText(text);
+    if (hwnd_) SetText(text);  // a waiting window has no text to carry over
     if (parent_ && align_ != Align::None) parent_->Realign();
 }
 
 std::string Memo::Text() const { return Narrow(WindowTextOf(hwnd_)); }
 
 void Memo::SetText(const std::string& text) {
+    EnsureWindow();
     std::wstring wide = Widen(text);
     if (wide == WindowTextOf(hwnd_)) return;
     SetWindowTextW(hwnd_, wide.c_str());

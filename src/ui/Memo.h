@@ -15,6 +15,7 @@ public:
 protected:
     COLORREF DefaultColor() const override;
     COLORREF TextColor(UINT ctlColorMsg) const override;
+    void WaitingWindowCreated() override;
 
 private:
     void Build();

@@ -102,8 +102,12 @@ void PageControl::LayoutPages() {
     RECT r = AlignArea();
     const int width = std::max<int>(r.right - r.left, 0), height = std::max<int>(r.bottom - r.top, 0);
     for (int i = 0; i < PageCount(); ++i) {
-        HWND page = pages_[static_cast<size_t>(i)]->Handle();
+        TabSheet* sheet = pages_[static_cast<size_t>(i)];
         const bool show = i == active_;
+        // A page whose window waits gets it when it is first shown.
+        if (show) sheet->ShowingFirstTime();
+        HWND page = sheet->Handle();
+        if (!page) continue;
         // A page already where it belongs, shown or hidden as it should be, is left alone.
         RECT now{};
         GetWindowRect(page, &now);

@@ -33,6 +33,10 @@ void Panel::CaptionChanged() {
     Repaint();
 }
 
+void Panel::WaitingWindowCreated() {
+    if (!caption_.empty()) Control::CaptionChanged();
+}
+
 RECT Panel::AlignArea() const {
     RECT r = WinControl::AlignArea();
     if (bevel_ != BevelKind::None) InflateRect(&r, -1, -1);

@@ -17,6 +17,7 @@ public:
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void CaptionChanged() override;
+    void WaitingWindowCreated() override;
     RECT AlignArea() const override;
 
 private:

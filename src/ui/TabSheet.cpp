@@ -10,9 +10,12 @@ namespace ui {
 
 using namespace detail;
 
-TabSheet::TabSheet(PageControl* owner, const std::string& caption) : WinControl(owner), owner_(owner) {
+TabSheet::TabSheet(PageControl* owner, const std::string& caption, PageWindow window)
+    : WinControl(owner), owner_(owner) {
     caption_ = caption;
-    CreateOwn(OwnClassName(), WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, owner->Handle());
+    const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    if (window == PageWindow::WhenShown) WaitForWindow(OwnClassName(), style, WS_EX_CONTROLPARENT, true);
+    else CreateOwn(OwnClassName(), style, WS_EX_CONTROLPARENT, owner->Handle());
     owner_->AddPage(this);
 }
 

@@ -6,9 +6,13 @@ namespace ui {
 
 class PageControl;
 
+// A page made with WindowWhenShown creates no window, nor any for its controls, until it is first
+// shown: a page that may never be shown costs nothing at start.
+enum class PageWindow { AtOnce, WhenShown };
+
 class TabSheet : public WinControl {
 public:
-    TabSheet(PageControl* owner, const std::string& caption);
+    TabSheet(PageControl* owner, const std::string& caption, PageWindow window = PageWindow::AtOnce);
     ~TabSheet() override;
     using Control::Caption;
     using Control::SetCaption;
@@ -21,6 +25,8 @@ protected:
     void CaptionChanged() override;
 
 private:
+    friend class PageControl;
+    void ShowingFirstTime() { CreateWaitingWindow(); }  // a waiting page gets its windows
     PageControl* owner_;
     bool tabVisible_ = true;
 };

@@ -76,6 +76,10 @@ TEST_F(MainFormTest, VisibleTabsReadInOrderAndHiddenPagesHaveNoTab) {
     EXPECT_FALSE(form.ts2.TabVisible());
     EXPECT_FALSE(form.ts3.TabVisible());
     EXPECT_EQ(form.pgc1.PageCount(), 6);
+    // Never shown, they make no windows.
+    const ui::Control* hidden[] = {&form.ts2, &form.lstReservations, &form.btnAdd, &form.ts3,
+                                   &form.pnl4, &form.mmoCertInfo, &form.lstSsl};
+    for (const ui::Control* c : hidden) EXPECT_EQ(c->Handle(), nullptr);
 
     // The design's page (the last one) leaves no outline on its tab once the first page is selected.
     form.Show();

@@ -379,6 +379,62 @@ TEST_F(ControlsTest, TabsChangeOnlyWhereThePagesChanged) {
     for (const auto& sheet : sheets) EXPECT_EQ(sent.Count(WM_WINDOWPOSCHANGING, sheet->Handle()), 0);
 }
 
+// A page that may never be shown costs no windows: its controls keep what they are given and get it
+// with their windows when the page is first shown.
+TEST_F(ControlsTest, APageWhoseWindowsWaitMakesThemWhenFirstShown) {
+    ui::PageControl pages(host.get());
+    pages.SetBounds(0, 0, 600, 300);
+    ui::TabSheet first(&pages, "(&1)服务参数");
+    ui::TabSheet later(&pages, "(&5)SSL设置", ui::PageWindow::WhenShown);
+    ui::Panel bar(&later);
+    ui::SpeedButton add(&bar);
+    ui::ListBox list(&later);
+    ui::Memo memo(&later);
+    bar.SetAlign(ui::Align::Top);
+    bar.SetHeight(29);
+    add.SetCaption("增加");
+    add.SetBounds(3, 0, 60, 26);
+    add.SetEnabled(false);
+    add.SetId(4243);
+    memo.SetAlign(ui::Align::Bottom);
+    memo.SetHeight(120);
+    memo.SetReadOnly(true);
+    memo.SetWordWrap(false);
+    list.SetAlign(ui::Align::Client);
+    const ui::Control* all[] = {&later, &bar, &add, &list, &memo};
+    for (const ui::Control* c : all) EXPECT_EQ(c->Handle(), nullptr);
+    EXPECT_EQ(pages.VisibleTabCaptions(), (std::vector<std::string>{"(&1)服务参数", "(&5)SSL设置"}));
+
+    pages.SetActivePageIndex(1);
+    for (const ui::Control* c : all) ASSERT_NE(c->Handle(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(later.Handle()));
+    EXPECT_FALSE(IsWindowVisible(first.Handle()));
+    EXPECT_EQ(GetDlgItem(bar.Handle(), 4243), add.Handle());
+    EXPECT_EQ(TextOf(add.Handle()), "增加");
+    EXPECT_FALSE(IsWindowEnabled(add.Handle()));
+    EXPECT_NE(SendMessageW(add.Handle(), WM_GETFONT, 0, 0), 0);
+    EXPECT_EQ(add.Left(), 3);
+    EXPECT_EQ(add.Width(), 60);
+    EXPECT_EQ(bar.Width(), later.Width());
+    EXPECT_EQ(bar.Height(), 29);
+    EXPECT_EQ(list.Top(), 29);
+    EXPECT_EQ(list.Height(), later.Height() - 29 - 120);
+    EXPECT_EQ(memo.Top(), later.Height() - 120);
+    const LONG memoStyle = GetWindowLongW(memo.Handle(), GWL_STYLE);
+    EXPECT_TRUE(memoStyle & ES_READONLY);
+    EXPECT_TRUE(memoStyle & ES_AUTOHSCROLL);
+
+    // Contents that live only in a window make it at once; the page stays hidden.
+    ui::TabSheet hidden(&pages, "(&4)URL管理", ui::PageWindow::WhenShown);
+    ui::ListBox reservations(&hidden);
+    EXPECT_EQ(reservations.Handle(), nullptr);
+    reservations.AddItem("http://+:80/");
+    ASSERT_NE(reservations.Handle(), nullptr);
+    EXPECT_EQ(GetParent(reservations.Handle()), hidden.Handle());
+    EXPECT_FALSE(IsWindowVisible(hidden.Handle()));
+    EXPECT_EQ(reservations.Count(), 1);
+}
+
 TEST_F(ControlsTest, AlignStacksTopPanelsAndFillsTheRest) {
     host->SetClientSize(742, 366);
     ui::Panel toolbar(host.get()), status(host.get()), pages(host.get());
