@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config/ConfigFile.h"
+#include "config/ConfigDocument.h"
+#include "config/DBConnections.h"
 #include "config/IniText.h"
 
 namespace {
@@ -37,32 +38,21 @@ std::wstring Wide(const char* s) {
 
 // ---- The tool's own code -------------------------------------------------------------------------
 
-struct Row {
-    std::string section;
-    std::vector<std::string> values;
-};
-
 int Tool(const std::string& file) {
     const double t0 = Now();
-    std::string text = config::LoadConfigText(file);
+    config::ConfigDocument doc(file);
+    doc.LoadOrCreateDefault();
     size_t checksum = 0;
-    for (const char* key : kServerKeys) checksum += config::IniTextFindValue(text, "ServerConfig", key).size();
-    std::vector<Row> rows;
-    for (int i = 0; i < kConnectionSlots; ++i) {
-        Row row{std::to_string(i), {}};
-        row.values.push_back(config::IniTextFindValue(text, row.section, "Name"));
-        if (row.values[0].empty()) continue;
-        for (int k = 1; k < 6; ++k) row.values.push_back(config::IniTextFindValue(text, row.section, kConnectionKeys[k]));
-        rows.push_back(std::move(row));
-    }
+    for (const char* key : kServerKeys) checksum += config::IniTextFindValue(doc.Text(), "ServerConfig", key).size();
+    std::vector<config::DBConnectionRow> rows = config::ReadDBConnections(doc.Text());
     const double t1 = Now();
-    for (const Row& row : rows) {
-        for (int k = 0; k < 6; ++k) config::IniTextSetValue(text, row.section, kConnectionKeys[k], row.values[k]);
-    }
-    const bool written = config::WriteConfigText(text, file);
+    // The database page's save with one edited cell, so that the file is really written (a save that
+    // changes nothing writes nothing).
+    if (!rows.empty()) rows.front().server += "-bench";
+    const auto result = doc.Save(config::DBConnectionChanges(rows));
     const double t2 = Now();
     std::printf("load=%.3f save=%.3f total=%.3f rows=%zu bytes=%zu written=%d check=%zu\n", t1 - t0, t2 - t1, t2 - t0,
-                rows.size(), text.size(), written ? 1 : 0, checksum);
+                rows.size(), doc.Bytes().size(), result.ok() ? 1 : 0, checksum);
     return 0;
 }
 
