@@ -37,18 +37,13 @@ private:
     ui::Timer& timer_;
 };
 
-// Sets a state the control does not have yet; an equal value touches no window.
+// One row of the control table: the toolkit's setters leave a window alone when the value is the same.
 void Apply(ui::Control& control, service::StateProperty property, bool on) {
     if (property == service::StateProperty::Visible) {
-        if (control.Visible() != on) control.SetVisible(on);
-    } else if (control.Enabled() != on) {
+        control.SetVisible(on);
+    } else {
         control.SetEnabled(on);
     }
-}
-
-template <class Captioned>
-void ApplyCaption(Captioned& control, const std::string& caption) {
-    if (control.Caption() != caption) control.SetCaption(caption);
 }
 
 }  // namespace
@@ -101,12 +96,12 @@ ui::Control& TfrmServicesControlMain::StateControlOf(service::StateControl contr
 void TfrmServicesControlMain::RefreshServiceStatus() {
     const service::DisplayedState state = service::QueryDisplayedState(*env_.serviceManager);
     // Every row at every run, whether or not the state changed (a command may have disabled its
-    // button); only a value that differs reaches the window, so an idle refresh repaints nothing.
+    // button); only a value that differs reaches a window, so an idle refresh repaints nothing.
     for (const service::ControlRow& row : service::kControlTable) {
         Apply(StateControlOf(row.control), row.property, row.In(state));
     }
-    ApplyCaption(lblTips, service::StatusText(state, edtHTTPPort.Text()));
-    ApplyCaption(btnClose, std::string(service::CloseCaption(state)));
+    lblTips.SetCaption(service::StatusText(state, edtHTTPPort.Text()));
+    btnClose.SetCaption(std::string(service::CloseCaption(state)));
 }
 
 void TfrmServicesControlMain::tmr1Timer(ui::Timer&) {
@@ -116,8 +111,7 @@ void TfrmServicesControlMain::tmr1Timer(ui::Timer&) {
 void TfrmServicesControlMain::tmr2Timer(ui::Timer&) {
     const int left = lblTips.Left();
     const service::LabelStep step = service::StepStatusLabel(left, tmr2.Tag(), LabelShowsListening());
-    // A label resting at 8 is not moved again: an idle tick touches no window.
-    if (step.left != left) lblTips.SetLeft(step.left);
+    lblTips.SetLeft(step.left);  // a label resting at 8 stays put: an equal position touches no window
     tmr2.SetTag(step.tag);
 }
 
