@@ -52,7 +52,8 @@ void LayOutPageGrid(ui::Grid& grid, std::initializer_list<std::pair<const char*,
 
 }  // namespace
 
-TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env) : env_(env) {
+TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env)
+    : Form(ui::ChildWindows::AfterOnCreate), env_(env) {
     // Every container is laid out once, at the end, rather than after each child's change.
     ui::LayoutBatch layout(*this);
 

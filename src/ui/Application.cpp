@@ -183,6 +183,7 @@ void Application::AdoptForm(std::unique_ptr<Form> form) {
         SetWindowLongPtrW(raw->Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(mainForm_->Handle()));
     }
     if (raw->OnCreate) Guard([&] { raw->OnCreate(*raw); });
+    raw->CreateHeldWindows();
 }
 
 void Application::ReleaseForm(Form* form) {

@@ -1,4 +1,4 @@
-// The bevel line: a shadow line beside a light one.
+// The bevel line: a shadow line beside a light one, painted by its container (it has no window).
 #include "ui/Bevel.h"
 
 #include <algorithm>
@@ -11,21 +11,13 @@ namespace ui {
 using namespace detail;
 
 Bevel::Bevel(WinControl* parent) : Control(parent) {
+    graphic_ = true;
     width_ = 2;
     height_ = 2;
-    CreateOwn(OwnClassName(), WS_CHILD | WS_VISIBLE, 0, parent ? parent->Handle() : nullptr);
 }
 
-bool Bevel::HandleMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
-    if (msg == WM_ERASEBKGND) {
-        result = 1;
-        return true;
-    }
-    if (msg != WM_PAINT) return false;
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
-    RECT r;
-    GetClientRect(hwnd_, &r);
+void Bevel::PaintGraphic(HDC dc) {
+    const RECT r{left_, top_, left_ + width_, top_ + height_};
     const Style& st = CurrentStyle();
     FillSolid(dc, r, EffectiveColor());
     bool horizontal = (r.right - r.left) >= (r.bottom - r.top);
@@ -36,8 +28,6 @@ bool Bevel::HandleMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
         FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, st.bevelShadow);
         FillSolid(dc, RECT{r.left + 1, r.top, std::min<LONG>(r.left + 2, r.right), r.bottom}, st.bevelLight);
     }
-    EndPaint(hwnd_, &ps);
-    return true;
 }
 
 }  // namespace ui

@@ -1,4 +1,5 @@
-// A thin line (separator on the toolbar, edge of a panel): horizontal when wider than high.
+// A thin line (separator on the toolbar, edge of a panel): horizontal when wider than high. It has no
+// window: its container paints it.
 #pragma once
 #include "ui/Control.h"
 
@@ -9,7 +10,7 @@ public:
     explicit Bevel(WinControl* parent);
 
 protected:
-    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    void PaintGraphic(HDC dc) override;
 };
 
 }  // namespace ui

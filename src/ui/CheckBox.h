@@ -11,6 +11,12 @@ public:
     using Control::SetCaption;
     bool Checked() const;
     void SetChecked(bool v);
+
+protected:
+    void WaitingWindowCreated() override;
+
+private:
+    bool checked_ = false;  // while the window waits; then the window holds the state
 };
 
 }  // namespace ui

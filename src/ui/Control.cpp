@@ -2,8 +2,6 @@
 // the properties pushed to the window only when they change.
 #include "ui/Control.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -43,7 +41,7 @@ void Control::Unbind() {
     if (ownClass_)
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     else
-        RemoveWindowSubclass(hwnd_, StockSubclassProc, 1);
+        Unsubclass(hwnd_, StockProc, stockProc_);
     hwnd_ = nullptr;
 }
 
@@ -60,8 +58,14 @@ LRESULT CALLBACK Control::OwnWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     return self->Route(hwnd, msg, wp, lp, false);
 }
 
-LRESULT CALLBACK Control::StockSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    return reinterpret_cast<Control*>(ref)->Route(hwnd, msg, wp, lp, true);
+LRESULT CALLBACK Control::StockProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Control* self = SubclassOwner<Control>(hwnd);
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    return self->Route(hwnd, msg, wp, lp, true);
+}
+
+LRESULT Control::CallStock(UINT msg, WPARAM wp, LPARAM lp) {
+    return CallWindowProcW(stockProc_, hwnd_, msg, wp, lp);
 }
 
 LRESULT Control::Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool stock) {
@@ -80,18 +84,25 @@ LRESULT Control::Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool stock) {
         if (msg == WM_PAINT) ValidateRect(hwnd, nullptr);
         return 0;
     }
-    if (!handled) result = stock ? DefSubclassProc(hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+    if (!handled) result = stock ? CallWindowProcW(stockProc_, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY && hwnd_ == hwnd) {
-        if (stock) RemoveWindowSubclass(hwnd, StockSubclassProc, 1);
+        if (stock) Unsubclass(hwnd, StockProc, stockProc_);
         else SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         hwnd_ = nullptr;
     }
     return result;
 }
 
+HWND Control::Handle() const {
+    if (waiting_) const_cast<Control*>(this)->EnsureWindow();
+    return hwnd_;
+}
+
+HWND Control::ParentWindow() const { return parent_ ? parent_->hwnd_ : nullptr; }
+
 HWND Control::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parentWindow) {
     ownClass_ = true;
-    if (parent_ && parent_->WindowWaiting()) {
+    if (parent_ && parent_->ChildrenWait()) {
         WaitForWindow(className, style, exStyle, true);
         return nullptr;
     }
@@ -105,11 +116,11 @@ HWND Control::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HW
 
 void Control::CreateStock(const wchar_t* className, DWORD style, DWORD exStyle, const std::string& text) {
     ownClass_ = false;
-    if (parent_ && parent_->WindowWaiting()) {
+    if (parent_ && parent_->ChildrenWait()) {
         WaitForWindow(className, style, exStyle, false);
         return;
     }
-    HWND parentWindow = parent_ ? parent_->Handle() : nullptr;
+    HWND parentWindow = ParentWindow();
     DWORD full = style | WS_CHILD | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
     HWND h = CreateWindowExW(exStyle, className, Widen(text).c_str(), full, left_, top_, width_, height_,
                              parentWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
@@ -126,6 +137,7 @@ void Control::WaitForWindow(const wchar_t* className, DWORD style, DWORD exStyle
 
 void Control::CreateWaitingWindow() {
     if (!waiting_ || !parent_ || !parent_->hwnd_) return;
+    WaitingWindowCreating();
     const WaitingWindow w = *waiting_;
     waiting_.reset();
     if (w.own) {
@@ -138,10 +150,7 @@ void Control::CreateWaitingWindow() {
         CreateStock(w.className, w.style, w.exStyle, caption_);
     }
     WaitingWindowCreated();
-    if (auto* container = dynamic_cast<WinControl*>(this)) {
-        for (Control* c : std::vector<Control*>(container->children_)) c->CreateWaitingWindow();
-        container->Realign();
-    }
+    if (auto* container = dynamic_cast<WinControl*>(this)) container->CreateChildWindows();
 }
 
 void Control::EnsureWindow() {
@@ -154,7 +163,7 @@ void Control::WaitingWindowCreated() {}
 
 void Control::Attach(HWND hwnd) {
     hwnd_ = hwnd;
-    SetWindowSubclass(hwnd, StockSubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    stockProc_ = Subclass(hwnd, StockProc, this);
 }
 
 bool Control::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
@@ -250,6 +259,14 @@ void Control::SetBounds(int left, int top, int width, int height) {
 }
 
 void Control::PushBounds() {
+    if (graphic_) {
+        const RECT now{left_, top_, left_ + width_, top_ + height_};
+        if (EqualRect(&now, &graphicPlaced_)) return;
+        InvalidateGraphic();  // where it was
+        graphicPlaced_ = now;
+        InvalidateGraphic();  // where it is
+        return;
+    }
     if (!hwnd_) return;
     RECT now = BoundsInParent(hwnd_);
     if (now.left == left_ && now.top == top_ && now.right - now.left == width_ && now.bottom - now.top == height_) return;
@@ -271,6 +288,7 @@ void Control::SetVisible(bool v) {
     if (v == visible_ && (!hwnd_ || shown == v)) return;
     visible_ = v;
     if (hwnd_ && shown != v) ShowWindow(hwnd_, v ? SW_SHOWNA : SW_HIDE);
+    if (graphic_) InvalidateGraphic();
     if (parent_ && align_ != Align::None) parent_->Realign();
 }
 
@@ -327,7 +345,16 @@ void Control::SetFocus() {
 }
 
 void Control::Repaint() {
+    if (graphic_) InvalidateGraphic();
     if (hwnd_) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
+
+void Control::InvalidateGraphic() {
+    HWND container = ParentWindow();
+    if (container && IsWindowVisible(container) && !IsRectEmpty(&graphicPlaced_))
+        InvalidateRect(container, &graphicPlaced_, TRUE);
+}
+
+void Control::PaintGraphic(HDC) {}
 
 }  // namespace ui

@@ -36,9 +36,12 @@ public:
     Control& operator=(const Control&) = delete;
     virtual ~Control();
 
-    // Null while the window waits: controls on a page made with WindowWhenShown have none until the
-    // page is first shown.
-    HWND Handle() const { return hwnd_; }
+    // The window, made now (with its waiting ancestors) if it still waits, as a driver or a message
+    // to it needs one. A window waits while its form is built, on a page not shown yet, and on a page
+    // made with PageWindow::WhenShown until that page is first shown.
+    HWND Handle() const;
+    // Whether the window has been made, without making it.
+    bool HasWindow() const { return hwnd_ != nullptr; }
     WinControl* Parent() const { return parent_; }
 
     int Left() const;
@@ -96,12 +99,24 @@ protected:
     // Makes the control's window wait until CreateWaitingWindow; its properties are kept meanwhile.
     void WaitForWindow(const wchar_t* className, DWORD style, DWORD exStyle, bool own);
     bool WindowWaiting() const { return waiting_.has_value(); }
+    // Children made now wait for their window: this one's waits, or it holds them (a form being built).
+    bool ChildrenWait() const { return waiting_.has_value() || holdChildren_; }
+    // The parent's window for a child made now; null while the children wait.
+    HWND ParentWindow() const;
     // Creates the waiting window with the properties held so far, then the children's, and lays them
     // out. Nothing when the window is not waiting or the parent's window does not exist yet.
     void CreateWaitingWindow();
     // Creates the window now if it waits (with its waiting ancestors): for contents that live only in
-    // the window (list items, edit text).
+    // the window (list items).
     void EnsureWindow();
+    // A waiting child its container leaves waiting when it makes its own window (a page not shown).
+    virtual bool DefersWindow() const { return false; }
+    // Paints a control without a window of its own (graphic_) on its container's DC, at its bounds.
+    virtual void PaintGraphic(HDC dc);
+    // A waiting window made only when it is first shown or its handle is asked for.
+    virtual bool WaitsUntilShown() const { return false; }
+    // Just before a waiting window is made: a last chance to settle the bounds it is made with.
+    virtual void WaitingWindowCreating() {}
     // After a waiting window has been created: pushes what the constructor's window would have been given.
     virtual void WaitingWindowCreated();
     virtual bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
@@ -122,12 +137,14 @@ protected:
     COLORREF EffectiveTextColor(COLORREF fallback) const;
     HBRUSH BackgroundBrush();               // a brush of EffectiveColor, owned by the control
     void PushBounds();                      // writes left_/top_/width_/height_ to the window
+    void InvalidateGraphic();               // a graphic control's area of its container, to repaint
     static void InheritFont(Control& c, const Font& f);  // for children that follow the parent's font
     void Unbind();
 
     static LRESULT CALLBACK OwnWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK StockSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
-                                              UINT_PTR id, DWORD_PTR ref);
+    static LRESULT CALLBACK StockProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    // The stock class's own handling of a message, for a subclassed stock control.
+    LRESULT CallStock(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool stock);
 
     HWND hwnd_ = nullptr;
@@ -143,6 +160,12 @@ protected:
     Font fontFace_;  // what hfont_ was made from
     bool parentFont_ = true;
     bool ownClass_ = false;
+    bool holdChildren_ = false;  // see ChildrenWait
+    // No window of its own: the container paints it (a bevel line). A window per line would cost a
+    // creation, an erase and a paint of its own at every start.
+    bool graphic_ = false;
+    RECT graphicPlaced_{};  // where a graphic control was last painted from
+    WNDPROC stockProc_ = nullptr;  // the stock class's procedure, replaced by StockProc
     int id_ = 0;
     HBRUSH brush_ = nullptr;
     COLORREF brushColor_ = CLR_INVALID;

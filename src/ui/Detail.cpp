@@ -47,6 +47,17 @@ void FillSolid(HDC dc, const RECT& r, COLORREF c) {
     SetBkColor(dc, old);
 }
 
+WNDPROC Subclass(HWND hwnd, WNDPROC proc, void* owner) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+    return reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+
+void Unsubclass(HWND hwnd, WNDPROC proc, WNDPROC original) {
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == proc && original)
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+}
+
 std::wstring WindowTextOf(HWND hwnd) {
     if (!hwnd) return {};
     int n = GetWindowTextLengthW(hwnd);

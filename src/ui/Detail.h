@@ -82,4 +82,16 @@ const wchar_t* GridClassName();
 
 const Style& CurrentStyle();
 
+// Subclassing of a stock window (EDIT, BUTTON, ...): its procedure is replaced by `proc` and the
+// object that handles it is kept in GWLP_USERDATA, which the stock classes leave to the program.
+// The common controls' subclass chain would find the object through a window property instead, a
+// round trip to the window server on every message under Wine. Returns the procedure replaced.
+WNDPROC Subclass(HWND hwnd, WNDPROC proc, void* owner);
+// Puts `original` back if the window still runs `proc`, and forgets the owner.
+void Unsubclass(HWND hwnd, WNDPROC proc, WNDPROC original);
+template <class T>
+T* SubclassOwner(HWND hwnd) {
+    return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
 }  // namespace ui::detail

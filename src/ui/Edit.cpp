@@ -1,7 +1,6 @@
 // The edit box: its text lives in the window; typed characters pass the key-press event first.
 #include "ui/Edit.h"
 
-#include <commctrl.h>
 
 #include "platform/Text.h"
 #include "ui/Detail.h"
@@ -19,17 +18,29 @@ Edit::Edit(WinControl* parent) : Control(parent) {
     CreateStock(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "");
 }
 
-std::string Edit::Text() const { return Narrow(WindowTextOf(hwnd_)); }
+// While the window waits the text is held as the caption, which the window is then made with.
+std::string Edit::Text() const { return hwnd_ ? Narrow(WindowTextOf(hwnd_)) : caption_; }
 
 // The same text again changes nothing and raises no change event, as with the old platform.
 void Edit::SetText(const std::string& text) {
+    if (!hwnd_ && waiting_) {
+        caption_ = text;
+        return;
+    }
     EnsureWindow();
     std::wstring wide = Widen(text);
     if (wide == WindowTextOf(hwnd_)) return;
     SetWindowTextW(hwnd_, wide.c_str());
 }
 
-void Edit::SetReadOnly(bool v) { SendMessageW(hwnd_, EM_SETREADONLY, v ? TRUE : FALSE, 0); }
+void Edit::SetReadOnly(bool v) {
+    readOnly_ = v;
+    if (hwnd_) SendMessageW(hwnd_, EM_SETREADONLY, v ? TRUE : FALSE, 0);
+}
+
+void Edit::WaitingWindowCreated() {
+    if (readOnly_) SendMessageW(hwnd_, EM_SETREADONLY, TRUE, 0);
+}
 
 COLORREF Edit::DefaultColor() const { return CurrentStyle().window; }
 
@@ -47,7 +58,7 @@ bool Edit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         result = 0;
         return true;
     }
-    result = DefSubclassProc(hwnd_, msg, key, lp);
+    result = CallStock(msg, key, lp);
     return true;
 }
 

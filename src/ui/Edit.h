@@ -7,7 +7,7 @@ namespace ui {
 class Edit : public Control {
 public:
     explicit Edit(WinControl* parent);
-    std::string Text() const;  // read from the window: what the user typed
+    std::string Text() const;  // read from the window: what the user typed (held while it waits)
     void SetText(const std::string& text);
     void SetReadOnly(bool v);
     KeyPressEvent OnKeyPress;
@@ -18,6 +18,10 @@ protected:
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     COLORREF DefaultColor() const override;
     COLORREF TextColor(UINT ctlColorMsg) const override;
+    void WaitingWindowCreated() override;
+
+private:
+    bool readOnly_ = false;
 };
 
 }  // namespace ui

@@ -41,7 +41,13 @@ private:
 
 }  // namespace
 
-Form::Form() : WinControl(nullptr) {
+namespace {
+// Posted after the first appearance: makes the windows still waiting (pages not shown yet).
+constexpr UINT kCreateDeferredWindows = WM_APP + 0x2A1;
+}  // namespace
+
+Form::Form(ChildWindows children) : WinControl(nullptr) {
+    holdChildren_ = children == ChildWindows::AfterOnCreate;
     visible_ = false;
     width_ = 400;
     height_ = 300;
@@ -49,6 +55,12 @@ Form::Form() : WinControl(nullptr) {
     Application& app = Application::Instance();
     if (HICON icon = app.Icon()) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     if (HICON icon = app.SmallIcon()) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+void Form::CreateHeldWindows() {
+    if (!holdChildren_) return;
+    holdChildren_ = false;
+    CreateChildWindows();
 }
 
 Form::~Form() {
@@ -115,6 +127,7 @@ void Form::SetVisible(bool v) {
 }
 
 void Form::Show() {
+    CreateHeldWindows();
     if (!shownOnce_) {
         shownOnce_ = true;
         PlaceOnScreen();
@@ -124,6 +137,12 @@ void Form::Show() {
     if (!wasVisible && OnShow) Application::Instance().Guard([&] { OnShow(*this); });
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
+    // Once the form has been painted, the windows that still wait are made at the next turn of the
+    // loop, before the thread first goes idle.
+    if (!deferredPosted_) {
+        deferredPosted_ = true;
+        PostMessageW(hwnd_, kCreateDeferredWindows, 0, 0);
+    }
 }
 
 void Form::Hide() {
@@ -206,6 +225,10 @@ bool Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_CLOSE:
         Close();
+        result = 0;
+        return true;
+    case kCreateDeferredWindows:
+        CreateDeferredWindows();
         result = 0;
         return true;
     default:

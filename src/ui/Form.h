@@ -12,10 +12,19 @@ class TrayIcon;
 
 enum class FormPosition { Designed, ScreenCenter, DesktopCenter };
 
+// When the windows of a form's controls are made. AtOnce: each with its control. AfterOnCreate: the
+// controls only hold their properties while the constructor and OnCreate set them; then the windows
+// are made once, where they belong, with their final text, font and state (a window set up after it
+// was made costs a message, a move or a repaint for each property, dear under Wine or on a remote
+// desktop). Pages not shown then are made soon after the form first appears (see TabSheet).
+enum class ChildWindows { AtOnce, AfterOnCreate };
+
 class Form : public WinControl {
 public:
-    Form();
+    explicit Form(ChildWindows children = ChildWindows::AtOnce);
     ~Form() override;
+    // Makes the windows the form held back (AfterOnCreate); the application calls it after OnCreate.
+    void CreateHeldWindows();
 
     using Control::Caption;
     using Control::SetCaption;
@@ -56,6 +65,7 @@ private:
     void PlaceOnScreen();
     FormPosition position_ = FormPosition::Designed;
     bool shownOnce_ = false;
+    bool deferredPosted_ = false;  // the windows left waiting are made after the first appearance
     int modalResult_ = 0;
     bool inModal_ = false;
     bool destroyRun_ = false;

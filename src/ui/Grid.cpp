@@ -70,7 +70,7 @@ Grid::Grid(WinControl* parent) : WinControl(parent), impl_(std::make_unique<Impl
     width_ = 320;
     height_ = 120;
     CreateOwn(GridClassName(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0,
-              parent ? parent->Handle() : nullptr);
+              ParentWindow());
     ApplyFont();
     impl_->Refresh();
 }

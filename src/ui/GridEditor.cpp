@@ -1,7 +1,6 @@
 // The grid's in-place editor (an EDIT, or a drop-down COMBOBOX for pick lists) and its keys.
 #include <windows.h>
 
-#include <commctrl.h>
 
 #include <algorithm>
 
@@ -21,12 +20,13 @@ using namespace detail;
 // windows per grid would cost every start.
 void Grid::Impl::CreateEditors() {
     if (edit) return;
+    g.EnsureWindow();  // a grid on a page not shown yet
     HINSTANCE inst = GetModuleHandleW(nullptr);
     edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, g.hwnd_, nullptr, inst, nullptr);
     combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0, g.hwnd_,
                             nullptr, inst, nullptr);
-    SetWindowSubclass(edit, EditorProc, 2, reinterpret_cast<DWORD_PTR>(this));
-    SetWindowSubclass(combo, EditorProc, 2, reinterpret_cast<DWORD_PTR>(this));
+    editProc = Subclass(edit, EditorProc, this);
+    comboProc = Subclass(combo, EditorProc, this);
     for (HWND h : {edit, combo})
         if (g.hfont_) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(g.hfont_), FALSE);
 }
@@ -34,7 +34,7 @@ void Grid::Impl::CreateEditors() {
 void Grid::Impl::DestroyEditors() {
     for (HWND* h : {&edit, &combo}) {
         if (!*h) continue;
-        RemoveWindowSubclass(*h, EditorProc, 2);
+        Unsubclass(*h, EditorProc, OriginalProc(*h));
         DestroyWindow(*h);
         *h = nullptr;
     }
@@ -235,14 +235,17 @@ bool Grid::Impl::EditorKeyDown(HWND h, UINT vk) {
     }
 }
 
-LRESULT CALLBACK Grid::Impl::EditorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<Impl*>(ref);
+LRESULT CALLBACK Grid::Impl::EditorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = SubclassOwner<Impl>(h);
+    if (!self) return DefWindowProcW(h, msg, wp, lp);
+    const WNDPROC original = self->OriginalProc(h);
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(h, EditorProc, 2);
-        return DefSubclassProc(h, msg, wp, lp);
+        Unsubclass(h, EditorProc, original);
+        return CallWindowProcW(original, h, msg, wp, lp);
     }
-    if (msg == WM_GETDLGCODE) return DefSubclassProc(h, msg, wp, lp) | DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
-    if (msg == WM_CHAR && self->passThrough) return DefSubclassProc(h, msg, wp, lp);
+    if (msg == WM_GETDLGCODE)
+        return CallWindowProcW(original, h, msg, wp, lp) | DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if (msg == WM_CHAR && self->passThrough) return CallWindowProcW(original, h, msg, wp, lp);
     bool handled = false;
     bool failed = true;
     Application::Instance().Guard([&] {
@@ -266,7 +269,7 @@ LRESULT CALLBACK Grid::Impl::EditorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
         failed = false;
     });
     if (handled || failed) return 0;
-    return DefSubclassProc(h, msg, wp, lp);
+    return CallWindowProcW(original, h, msg, wp, lp);
 }
 
 }  // namespace ui

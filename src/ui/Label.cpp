@@ -38,13 +38,17 @@ void Label::FontChanged() {
     FitToText();
 }
 
-void Label::FitToText() {
-    if (!autoSize_ || !hwnd_) return;
-    HDC dc = GetDC(hwnd_);
+// A waiting label is fitted once, just before its window is made at the fitted size.
+void Label::WaitingWindowCreating() { FitToText(true); }
+
+void Label::FitToText(bool beforeCreation) {
+    if (!autoSize_ || (!hwnd_ && !beforeCreation)) return;
+    // Measured on the screen, as the window's own DC would measure, in the font the window gets.
+    HDC dc = GetDC(nullptr);
     std::wstring text = Widen(caption_);
     RECT r{0, 0, 0, 0};
     {
-        Selection f(dc, hfont_ ? static_cast<HGDIOBJ>(hfont_) : GetStockObject(DEFAULT_GUI_FONT));
+        Selection f(dc, SharedFont(font_.name, font_.height, font_.bold));
         if (text.empty()) {
             TEXTMETRICW tm;
             GetTextMetricsW(dc, &tm);
@@ -53,9 +57,10 @@ void Label::FitToText() {
             DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOCLIP);
         }
     }
-    ReleaseDC(hwnd_, dc);
+    ReleaseDC(nullptr, dc);
     width_ = r.right - r.left;
     height_ = r.bottom - r.top;
+    if (!hwnd_) return;
     RECT now{};
     GetWindowRect(hwnd_, &now);
     if (now.right - now.left == width_ && now.bottom - now.top == height_) return;

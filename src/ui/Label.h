@@ -14,13 +14,15 @@ public:
     void SetAutoSize(bool v);
 
 protected:
+    void WaitingWindowCreating() override;
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void CaptionChanged() override;
     void FontChanged() override;
 
 private:
-    void FitToText();
+    // Sizes the label to its caption; a waiting label only when its window is about to be made.
+    void FitToText(bool beforeCreation = false);
     bool transparent_ = true;
     bool autoSize_ = true;
 };

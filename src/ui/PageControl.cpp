@@ -89,6 +89,12 @@ void PageControl::SyncTabs() {
     }
 }
 
+// Made after its pages were added: the tabs and the page shown come now.
+void PageControl::WaitingWindowCreated() {
+    SyncTabs();
+    LayoutPages();
+}
+
 RECT PageControl::AlignArea() const {
     RECT r{};
     if (!hwnd_) return r;
@@ -106,7 +112,7 @@ void PageControl::LayoutPages() {
         const bool show = i == active_;
         // A page whose window waits gets it when it is first shown.
         if (show) sheet->ShowingFirstTime();
-        HWND page = sheet->Handle();
+        HWND page = sheet->hwnd_;
         if (!page) continue;
         // A page already where it belongs, shown or hidden as it should be, is left alone.
         RECT now{};

@@ -23,6 +23,7 @@ protected:
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     RECT AlignArea() const override;
+    void WaitingWindowCreated() override;
 
 private:
     friend class TabSheet;

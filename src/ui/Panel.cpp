@@ -12,7 +12,7 @@ using namespace detail;
 
 Panel::Panel(WinControl* parent) : WinControl(parent) {
     CreateOwn(OwnClassName(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT,
-              parent ? parent->Handle() : nullptr);
+              ParentWindow());
 }
 
 Panel::Panel(WinControl* parent, const Font& font) : Panel(parent) {
@@ -65,6 +65,7 @@ bool Panel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             SetTextColor(dc, EffectiveTextColor(st.text));
             DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
+        PaintGraphicChildren(dc);
         EndPaint(hwnd_, &ps);
         return true;
     }

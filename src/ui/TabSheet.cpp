@@ -11,16 +11,28 @@ namespace ui {
 using namespace detail;
 
 TabSheet::TabSheet(PageControl* owner, const std::string& caption, PageWindow window)
-    : WinControl(owner), owner_(owner) {
+    : WinControl(owner), owner_(owner), whenShown_(window == PageWindow::WhenShown) {
     caption_ = caption;
     const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    if (window == PageWindow::WhenShown) WaitForWindow(OwnClassName(), style, WS_EX_CONTROLPARENT, true);
-    else CreateOwn(OwnClassName(), style, WS_EX_CONTROLPARENT, owner->Handle());
+    if (whenShown_) WaitForWindow(OwnClassName(), style, WS_EX_CONTROLPARENT, true);
+    else CreateOwn(OwnClassName(), style, WS_EX_CONTROLPARENT, ParentWindow());
     owner_->AddPage(this);
 }
 
 TabSheet::~TabSheet() {
     if (parent_) owner_->RemovePage(this);
+}
+
+// Only the page shown is made with its page control; the others wait.
+bool TabSheet::DefersWindow() const { return whenShown_ || owner_->ActivePageIndex() != PageIndex(); }
+
+// A page is made at the place of the pages, so that its controls are laid out once.
+void TabSheet::WaitingWindowCreating() {
+    const RECT r = owner_->AlignArea();
+    left_ = r.left;
+    top_ = r.top;
+    width_ = std::max<int>(r.right - r.left, 0);
+    height_ = std::max<int>(r.bottom - r.top, 0);
 }
 
 // The caption is the tab's text, not the page window's.

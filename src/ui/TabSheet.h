@@ -6,8 +6,10 @@ namespace ui {
 
 class PageControl;
 
-// A page made with WindowWhenShown creates no window, nor any for its controls, until it is first
-// shown: a page that may never be shown costs nothing at start.
+// A page made with WhenShown creates no window, nor any for its controls, until it is first shown:
+// a page that may never be shown costs nothing at start. A page of a form still being built
+// (ChildWindows::AfterOnCreate) gets its windows when first shown, or soon after the form first
+// appears, whichever comes first.
 enum class PageWindow { AtOnce, WhenShown };
 
 class TabSheet : public WinControl {
@@ -23,12 +25,16 @@ public:
 
 protected:
     void CaptionChanged() override;
+    bool DefersWindow() const override;
+    bool WaitsUntilShown() const override { return whenShown_; }
+    void WaitingWindowCreating() override;
 
 private:
     friend class PageControl;
     void ShowingFirstTime() { CreateWaitingWindow(); }  // a waiting page gets its windows
     PageControl* owner_;
     bool tabVisible_ = true;
+    bool whenShown_;
 };
 
 }  // namespace ui

@@ -47,6 +47,21 @@ void WinControl::RealignPending() {
         if (auto* w = dynamic_cast<WinControl*>(c)) w->RealignPending();
 }
 
+void WinControl::CreateChildWindows() {
+    // The layout first, so that each window is made where it stays.
+    Realign();
+    for (Control* c : std::vector<Control*>(children_))
+        if (!c->DefersWindow()) c->CreateWaitingWindow();
+    Realign();
+}
+
+void WinControl::CreateDeferredWindows() {
+    for (Control* c : std::vector<Control*>(children_)) {
+        if (c->waiting_ && !c->WaitsUntilShown()) c->EnsureWindow();
+        if (auto* w = dynamic_cast<WinControl*>(c); w && w->hwnd_) w->CreateDeferredWindows();
+    }
+}
+
 void WinControl::Realign() {
     if (!hwnd_) return;
     if (layoutHeld > 0) {
@@ -65,7 +80,8 @@ void WinControl::Realign() {
     const Align order[] = {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client};
     for (Align kind : order) {
         for (Control* c : children_) {
-            if (c->align_ != kind || !c->visible_ || !c->hwnd_) continue;
+            // A waiting child is placed too: its window is then made where it belongs.
+            if (c->align_ != kind || !c->visible_ || (!c->hwnd_ && !c->waiting_ && !c->graphic_)) continue;
             int w = area.right - area.left, h = area.bottom - area.top;
             switch (kind) {
             case Align::Top:
@@ -90,6 +106,17 @@ void WinControl::Realign() {
             }
         }
     }
+}
+
+void WinControl::PaintGraphicChildren(HDC dc) {
+    for (Control* c : children_)
+        if (c->graphic_ && c->visible_) c->PaintGraphic(dc);
+}
+
+bool WinControl::HasGraphicChildren() const {
+    for (Control* c : children_)
+        if (c->graphic_) return true;
+    return false;
 }
 
 void WinControl::PaintBackground(HDC dc) {
@@ -123,6 +150,15 @@ bool WinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) 
     case WM_SIZE:
         Realign();
         return false;
+    case WM_PAINT: {
+        if (!HasGraphicChildren()) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        PaintGraphicChildren(dc);
+        EndPaint(hwnd_, &ps);
+        result = 0;
+        return true;
+    }
     case WM_ERASEBKGND:
         PaintBackground(reinterpret_cast<HDC>(wp));
         result = 1;

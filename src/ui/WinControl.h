@@ -17,9 +17,18 @@ protected:
     explicit WinControl(WinControl* parent);
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void PaintBackground(HDC dc);
+    // The children without a window of their own, painted on this one's DC.
+    void PaintGraphicChildren(HDC dc);
+    bool HasGraphicChildren() const;
     Control* ChildByHandle(HWND hwnd) const;
     // The area that aligned children share (the client area less borders).
     virtual RECT AlignArea() const;
+
+    // Makes the windows of the waiting children (and theirs) at their laid-out bounds, except those
+    // that defer; then lays out again for what creation changed (a label fitted to its caption).
+    void CreateChildWindows();
+    // Makes every window still waiting below this one, except those of pages made to wait until shown.
+    void CreateDeferredWindows();
 
 private:
     friend class LayoutBatch;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "forms/MainForm.h"
+
 namespace testing_support {
 
 HWND ToolMainWindow(DWORD pid) {
@@ -16,7 +18,11 @@ HWND ToolMainWindow(DWORD pid) {
 }
 
 HWND WaitToolMainWindow(DWORD pid) {
-    return WaitFor([&] { return ToolMainWindow(pid); }, std::chrono::seconds(20));
+    HWND main = WaitFor([&] { return ToolMainWindow(pid); }, std::chrono::seconds(20));
+    // The pages not shown at start get their windows just after the window first appears: wait for
+    // the last of them, so that every control can be looked up by its id.
+    if (main) WaitFor([&] { return FindChildById(main, forms::ids::kAgdOtherPara); }, std::chrono::seconds(5));
+    return main;
 }
 
 void E2eTest::SetUp() {

@@ -18,7 +18,7 @@ namespace testing_support {
 
 // The tool's main window in the process (visible, its caption set by the caption rule), or null.
 HWND ToolMainWindow(DWORD pid);
-// The same, waiting up to 20 s for it; null when it did not come.
+// The same, waiting up to 20 s for it and then for the windows of its pages; null when it did not come.
 HWND WaitToolMainWindow(DWORD pid);
 
 class E2eTest : public ::testing::Test {

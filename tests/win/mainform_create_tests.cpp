@@ -79,7 +79,7 @@ TEST_F(MainFormTest, VisibleTabsReadInOrderAndHiddenPagesHaveNoTab) {
     // Never shown, they make no windows.
     const ui::Control* hidden[] = {&form.ts2, &form.lstReservations, &form.btnAdd, &form.ts3,
                                    &form.pnl4, &form.mmoCertInfo, &form.lstSsl};
-    for (const ui::Control* c : hidden) EXPECT_EQ(c->Handle(), nullptr);
+    for (const ui::Control* c : hidden) EXPECT_FALSE(c->HasWindow());
 
     // The design's page (the last one) leaves no outline on its tab once the first page is selected.
     form.Show();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "ui/Grid.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -381,6 +382,123 @@ TEST_F(ControlsTest, TabsChangeOnlyWhereThePagesChanged) {
 
 // A page that may never be shown costs no windows: its controls keep what they are given and get it
 // with their windows when the page is first shown.
+TEST_F(ControlsTest, AFormThatHoldsItsWindowsMakesEachOnceWhereItBelongsAndThePagesNotShownLater) {
+    SentMessages sent({WM_SETTEXT, WM_SIZE});
+    ui::Form form(ui::ChildWindows::AfterOnCreate);
+    form.SetClientSize(600, 300);
+    ui::Panel bar(&form);
+    bar.SetAlign(ui::Align::Top);
+    bar.SetHeight(30);
+    ui::SpeedButton button(&bar);
+    button.SetBounds(2, 1, 70, 26);
+    button.SetCaption("启动");
+    button.SetEnabled(false);
+    ui::PageControl pages(&form);
+    pages.SetAlign(ui::Align::Client);
+    ui::TabSheet first(&pages, "(&1)服务参数");
+    ui::TabSheet second(&pages, "(&2)数据库连接");
+    ui::TabSheet later(&pages, "(&5)SSL设置", ui::PageWindow::WhenShown);
+    ui::Edit port(&first);
+    port.SetBounds(39, 39, 153, 24);
+    port.SetText("8080");
+    ui::CheckBox logs(&first);
+    logs.SetBounds(40, 85, 126, 17);
+    logs.SetCaption("是否记录日志");
+    logs.SetChecked(true);
+    ui::Label tips(&first);
+    tips.SetFont(ui::Font{"宋体", 24});
+    tips.SetCaption("服务未安装，请安装服务");
+    tips.SetBounds(24, 120, 10, 10);
+    ui::Label hidden(&first);
+    hidden.SetCaption("HTTPS");
+    hidden.SetVisible(false);
+    ui::Grid grid(&second);
+    grid.SetAlign(ui::Align::Client);
+    grid.SetRows(2);
+    grid.SetCell(1, 0, "a");
+    ui::ListBox list(&later);
+    pages.SetActivePageIndex(1);
+    pages.SetActivePageIndex(0);
+
+    // While it is built, the controls only hold what they are given.
+    const ui::Control* controls[] = {&bar, &button, &pages, &first, &second, &later, &port, &logs, &tips, &grid, &list};
+    for (const ui::Control* c : controls) EXPECT_FALSE(c->HasWindow());
+    EXPECT_EQ(port.Text(), "8080");
+    EXPECT_TRUE(logs.Checked());
+
+    form.CreateHeldWindows();
+    const ui::Control* made[] = {&bar, &button, &pages, &first, &port, &logs, &tips, &hidden};
+    for (const ui::Control* c : made) ASSERT_TRUE(c->HasWindow());
+    EXPECT_FALSE(second.HasWindow());
+    EXPECT_FALSE(grid.HasWindow());
+    EXPECT_FALSE(later.HasWindow());
+    // Each window came with its text, place, state and font; none was set again or moved after.
+    const ui::Control* leaves[] = {&button, &port, &logs, &tips, &hidden};
+    for (const ui::Control* c : leaves) {
+        SCOPED_TRACE(c->Id());
+        EXPECT_EQ(sent.Count(WM_SETTEXT, c->Handle()), 0);
+        EXPECT_EQ(sent.Count(WM_SIZE, c->Handle()), 1);
+        EXPECT_NE(SendMessageW(c->Handle(), WM_GETFONT, 0, 0), 0);
+    }
+    EXPECT_EQ(TextOf(button.Handle()), "启动");
+    EXPECT_FALSE(IsWindowEnabled(button.Handle()));
+    EXPECT_EQ(TextOf(port.Handle()), "8080");
+    EXPECT_EQ(SendMessageW(logs.Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(IsWindowVisible(hidden.Handle()));
+    EXPECT_EQ(bar.Width(), 600);
+    EXPECT_EQ(pages.Top(), 30);
+    EXPECT_EQ(pages.Height(), 270);
+    EXPECT_EQ(port.Left(), 39);
+    EXPECT_EQ(port.Width(), 153);
+    EXPECT_EQ(tips.Left(), 24);
+    EXPECT_GT(tips.Width(), 100);  // fitted to its caption before it was made
+    EXPECT_EQ(pages.VisibleTabCaptions(), (std::vector<std::string>{"(&1)服务参数", "(&2)数据库连接", "(&5)SSL设置"}));
+
+    // Once the form has appeared, the pages not shown get theirs, hidden and laid out; a page made to
+    // wait until shown still waits.
+    form.Show();
+    app.ProcessMessages();
+    ASSERT_TRUE(grid.HasWindow());
+    EXPECT_FALSE(IsWindowVisible(second.Handle()));
+    RECT page{};
+    GetClientRect(second.Handle(), &page);
+    EXPECT_EQ(grid.Width(), page.right);
+    EXPECT_EQ(grid.Height(), page.bottom);
+    EXPECT_EQ(grid.Cell(1, 0), "a");
+    EXPECT_FALSE(later.HasWindow());
+    // Asked for its window, a waiting control makes it at once.
+    EXPECT_NE(list.Handle(), nullptr);
+    EXPECT_TRUE(later.HasWindow());
+    EXPECT_FALSE(IsWindowVisible(later.Handle()));
+}
+
+TEST_F(ControlsTest, ABevelHasNoWindowItsPanelPaintsItWhereItIs) {
+    ui::Panel panel(host.get());
+    panel.SetBounds(0, 0, 300, 40);
+    panel.SetColor(RGB(128, 128, 128));
+    ui::Bevel line(&panel);
+    line.SetBounds(10, 5, 100, 2);
+    const ui::Style& st = app.CurrentStyle();
+    auto pixel = [&](int x, int y) {
+        RedrawWindow(host->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        HDC dc = GetDC(panel.Handle());
+        COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(panel.Handle(), dc);
+        return c;
+    };
+    EXPECT_FALSE(line.HasWindow());
+    EXPECT_EQ(pixel(50, 5), st.bevelShadow);
+    EXPECT_EQ(pixel(50, 6), st.bevelLight);
+    EXPECT_EQ(pixel(50, 8), RGB(128, 128, 128));
+
+    // Moved, it leaves the panel's colour behind; hidden, it leaves nothing.
+    line.SetBounds(10, 20, 100, 2);
+    EXPECT_EQ(pixel(50, 5), RGB(128, 128, 128));
+    EXPECT_EQ(pixel(50, 20), st.bevelShadow);
+    line.SetVisible(false);
+    EXPECT_EQ(pixel(50, 20), RGB(128, 128, 128));
+}
+
 TEST_F(ControlsTest, APageWhoseWindowsWaitMakesThemWhenFirstShown) {
     ui::PageControl pages(host.get());
     pages.SetBounds(0, 0, 600, 300);
@@ -402,7 +520,7 @@ TEST_F(ControlsTest, APageWhoseWindowsWaitMakesThemWhenFirstShown) {
     memo.SetWordWrap(false);
     list.SetAlign(ui::Align::Client);
     const ui::Control* all[] = {&later, &bar, &add, &list, &memo};
-    for (const ui::Control* c : all) EXPECT_EQ(c->Handle(), nullptr);
+    for (const ui::Control* c : all) EXPECT_FALSE(c->HasWindow());
     EXPECT_EQ(pages.VisibleTabCaptions(), (std::vector<std::string>{"(&1)服务参数", "(&5)SSL设置"}));
 
     pages.SetActivePageIndex(1);
@@ -427,7 +545,7 @@ TEST_F(ControlsTest, APageWhoseWindowsWaitMakesThemWhenFirstShown) {
     // Contents that live only in a window make it at once; the page stays hidden.
     ui::TabSheet hidden(&pages, "(&4)URL管理", ui::PageWindow::WhenShown);
     ui::ListBox reservations(&hidden);
-    EXPECT_EQ(reservations.Handle(), nullptr);
+    EXPECT_FALSE(reservations.HasWindow());
     reservations.AddItem("http://+:80/");
     ASSERT_NE(reservations.Handle(), nullptr);
     EXPECT_EQ(GetParent(reservations.Handle()), hidden.Handle());
