@@ -42,8 +42,9 @@ private:
 }  // namespace
 
 namespace {
-// Posted after the first appearance: makes the windows still waiting (pages not shown yet).
-constexpr UINT kCreateDeferredWindows = WM_APP + 0x2A1;
+// The timer, shortly after the first appearance, that makes the windows still waiting (pages not
+// shown yet).
+constexpr UINT_PTR kCreateDeferredWindows = 0x2A1;
 }  // namespace
 
 Form::Form(ChildWindows children) : WinControl(nullptr) {
@@ -137,11 +138,11 @@ void Form::Show() {
     if (!wasVisible && OnShow) Application::Instance().Guard([&] { OnShow(*this); });
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
-    // Once the form has been painted, the windows that still wait are made at the next turn of the
-    // loop, before the thread first goes idle.
+    // Once the form has been painted, the windows that still wait are made just after the thread
+    // first goes idle: the system puts what was painted on the screen then, not before.
     if (!deferredPosted_) {
         deferredPosted_ = true;
-        PostMessageW(hwnd_, kCreateDeferredWindows, 0, 0);
+        SetTimer(hwnd_, kCreateDeferredWindows, USER_TIMER_MINIMUM, nullptr);
     }
 }
 
@@ -227,7 +228,9 @@ bool Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         Close();
         result = 0;
         return true;
-    case kCreateDeferredWindows:
+    case WM_TIMER:
+        if (wp != kCreateDeferredWindows) return WinControl::HandleMessage(msg, wp, lp, result);
+        KillTimer(hwnd_, kCreateDeferredWindows);
         CreateDeferredWindows();
         result = 0;
         return true;

@@ -457,8 +457,7 @@ TEST_F(ControlsTest, AFormThatHoldsItsWindowsMakesEachOnceWhereItBelongsAndThePa
     // Once the form has appeared, the pages not shown get theirs, hidden and laid out; a page made to
     // wait until shown still waits.
     form.Show();
-    app.ProcessMessages();
-    ASSERT_TRUE(grid.HasWindow());
+    ASSERT_TRUE(PumpUntil([&] { return grid.HasWindow(); }));
     EXPECT_FALSE(IsWindowVisible(second.Handle()));
     RECT page{};
     GetClientRect(second.Handle(), &page);
