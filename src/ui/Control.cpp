@@ -68,7 +68,20 @@ LRESULT Control::CallStock(UINT msg, WPARAM wp, LPARAM lp) {
     return CallWindowProcW(stockProc_, hwnd_, msg, wp, lp);
 }
 
+namespace {
+// A frame, a border, an edge or a scroll bar: what the system paints outside the client area.
+bool HasNonClientArea(HWND hwnd) {
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
+    return (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL)) != 0 ||
+           (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME)) != 0;
+}
+}  // namespace
+
 LRESULT Control::Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool stock) {
+    // A window with nothing outside its client area has no frame to paint; the system would still
+    // fetch a window DC for it at every show (under Wine a round of server requests per window).
+    if (msg == WM_NCPAINT && !HasNonClientArea(hwnd)) return 0;
     LRESULT result = 0;
     bool handled = false;
     bool failed = true;
