@@ -93,11 +93,11 @@ TfrmServicesControlMain::TfrmServicesControlMain(const Environment& env)
             if (&t.button == &btnTestService) place(bvl3, 2);
             place(t.button, t.width);
         }
-        // The strip keeps the toolbar's right edge; the button keeps its margin inside it.
-        pnlCloseMargin.SetWidth(108 + 2);
-        pnlCloseMargin.SetAlign(ui::Align::Right);
+        // At the toolbar's right edge, with the same 1-px margin.
         btnClose.SetCaption("关闭");
-        btnClose.SetBounds(1, 1, 108, 32);
+        btnClose.SetWidth(108);
+        btnClose.SetMargins(1, 1, 1, 1);
+        btnClose.SetAlign(ui::Align::Right);
     }
 
     // Status panel

@@ -84,8 +84,7 @@ public:
     ui::SpeedButton btnTestService{&pnl2};
     ui::SpeedButton btnShowRunTimeInfo{&pnl2};
     ui::SpeedButton btnLogView{&pnl2};
-    ui::Panel pnlCloseMargin{&pnl2};  // right-aligned strip that keeps btnClose's 1-px margin
-    ui::SpeedButton btnClose{&pnlCloseMargin};
+    ui::SpeedButton btnClose{&pnl2};
     // Status panel
     ui::Panel pnl1{this, kPanelFont};
     ui::Bevel bvl4{&pnl1};

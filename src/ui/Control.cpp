@@ -205,7 +205,8 @@ void Control::ApplyFont() {
         return;
     HFONT f = SharedFont(font_.name, font_.height, font_.bold);
     fontFace_ = font_;
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+    // A window not on the screen yet (just made, or its form not shown) needs no repaint for it.
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(f), IsWindowVisible(hwnd_));
     hfont_ = f;
     FontChanged();
 }
@@ -294,6 +295,11 @@ void Control::SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
 void Control::SetAlign(Align a) {
     align_ = a;
     if (parent_) parent_->Realign();
+}
+
+void Control::SetMargins(int left, int top, int right, int bottom) {
+    margins_ = RECT{left, top, right, bottom};
+    if (parent_ && align_ != Align::None) parent_->Realign();
 }
 
 void Control::SetVisible(bool v) {

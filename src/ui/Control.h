@@ -56,6 +56,8 @@ public:
 
     Align GetAlign() const { return align_; }
     void SetAlign(Align a);
+    // Space kept free around an aligned control inside the share its container gives it.
+    void SetMargins(int left, int top, int right, int bottom);
 
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool v);
@@ -150,6 +152,7 @@ protected:
     HWND hwnd_ = nullptr;
     WinControl* parent_ = nullptr;
     Align align_ = Align::None;
+    RECT margins_{};
     bool visible_ = true;
     bool enabled_ = true;
     intptr_t tag_ = 0;

@@ -70,11 +70,13 @@ void WinControl::Realign() {
     }
     alignPending_ = false;
     RECT area = AlignArea();
+    // A control's share of the area is its size plus its margins; it is placed inside the margins.
     auto place = [](Control* c, int l, int t, int w, int h) {
-        c->left_ = l;
-        c->top_ = t;
-        c->width_ = std::max(w, 0);
-        c->height_ = std::max(h, 0);
+        const RECT& m = c->margins_;
+        c->left_ = l + m.left;
+        c->top_ = t + m.top;
+        c->width_ = std::max<int>(w - m.left - m.right, 0);
+        c->height_ = std::max<int>(h - m.top - m.bottom, 0);
         c->PushBounds();
     };
     const Align order[] = {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client};
@@ -83,22 +85,24 @@ void WinControl::Realign() {
             // A waiting child is placed too: its window is then made where it belongs.
             if (c->align_ != kind || !c->visible_ || (!c->hwnd_ && !c->waiting_ && !c->graphic_)) continue;
             int w = area.right - area.left, h = area.bottom - area.top;
+            const int cw = c->width_ + c->margins_.left + c->margins_.right;
+            const int ch = c->height_ + c->margins_.top + c->margins_.bottom;
             switch (kind) {
             case Align::Top:
-                place(c, area.left, area.top, w, c->height_);
-                area.top += c->height_;
+                place(c, area.left, area.top, w, ch);
+                area.top += ch;
                 break;
             case Align::Bottom:
-                place(c, area.left, area.bottom - c->height_, w, c->height_);
-                area.bottom -= c->height_;
+                place(c, area.left, area.bottom - ch, w, ch);
+                area.bottom -= ch;
                 break;
             case Align::Left:
-                place(c, area.left, area.top, c->width_, h);
-                area.left += c->width_;
+                place(c, area.left, area.top, cw, h);
+                area.left += cw;
                 break;
             case Align::Right:
-                place(c, area.right - c->width_, area.top, c->width_, h);
-                area.right -= c->width_;
+                place(c, area.right - cw, area.top, cw, h);
+                area.right -= cw;
                 break;
             default:
                 place(c, area.left, area.top, w, h);

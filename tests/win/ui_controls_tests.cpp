@@ -568,6 +568,17 @@ TEST_F(ControlsTest, AlignStacksTopPanelsAndFillsTheRest) {
     close.SetWidth(108);
     close.SetAlign(ui::Align::Right);
     EXPECT_EQ(close.Left(), 742 - 108);
+    // Margins are kept inside the control's share: the next control aligned beside it starts after them.
+    close.SetMargins(1, 1, 1, 1);
+    EXPECT_EQ(close.Left(), 742 - 1 - 108);
+    EXPECT_EQ(close.Top(), 1);
+    EXPECT_EQ(close.Width(), 108);
+    EXPECT_EQ(close.Height(), 34 - 2);
+    ui::SpeedButton help(&toolbar);
+    help.SetWidth(50);
+    help.SetAlign(ui::Align::Right);
+    EXPECT_EQ(help.Left() + help.Width(), 742 - 110);
+    EXPECT_EQ(help.Height(), 34);
 }
 
 }  // namespace
