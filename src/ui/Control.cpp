@@ -307,6 +307,8 @@ void Control::SetVisible(bool v) {
     if (v == visible_ && (!hwnd_ || shown == v)) return;
     visible_ = v;
     if (hwnd_ && shown != v) ShowWindow(hwnd_, v ? SW_SHOWNA : SW_HIDE);
+    // A hidden control left waiting while its container was made gets its window when shown.
+    if (v && waiting_ && parent_ && parent_->hwnd_ && !parent_->holdChildren_ && !DefersWindow()) CreateWaitingWindow();
     if (graphic_) InvalidateGraphic();
     if (parent_ && align_ != Align::None) parent_->Realign();
 }

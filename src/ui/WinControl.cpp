@@ -50,8 +50,9 @@ void WinControl::RealignPending() {
 void WinControl::CreateChildWindows() {
     // The layout first, so that each window is made where it stays.
     Realign();
+    // A hidden control waits too, as a page not shown: nothing of it is on the screen yet.
     for (Control* c : std::vector<Control*>(children_))
-        if (!c->DefersWindow()) c->CreateWaitingWindow();
+        if (c->visible_ && !c->DefersWindow()) c->CreateWaitingWindow();
     Realign();
 }
 

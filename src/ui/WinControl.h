@@ -24,8 +24,8 @@ protected:
     // The area that aligned children share (the client area less borders).
     virtual RECT AlignArea() const;
 
-    // Makes the windows of the waiting children (and theirs) at their laid-out bounds, except those
-    // that defer; then lays out again for what creation changed (a label fitted to its caption).
+    // Makes the windows of the waiting children (and theirs) at their laid-out bounds, except hidden
+    // ones and those that defer; then lays out again for what creation changed (a fitted label).
     void CreateChildWindows();
     // Makes every window still waiting below this one, except those of pages made to wait until shown.
     void CreateDeferredWindows();

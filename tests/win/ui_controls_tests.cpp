@@ -427,11 +427,16 @@ TEST_F(ControlsTest, AFormThatHoldsItsWindowsMakesEachOnceWhereItBelongsAndThePa
     EXPECT_TRUE(logs.Checked());
 
     form.CreateHeldWindows();
-    const ui::Control* made[] = {&bar, &button, &pages, &first, &port, &logs, &tips, &hidden};
+    const ui::Control* made[] = {&bar, &button, &pages, &first, &port, &logs, &tips};
     for (const ui::Control* c : made) ASSERT_TRUE(c->HasWindow());
     EXPECT_FALSE(second.HasWindow());
     EXPECT_FALSE(grid.HasWindow());
     EXPECT_FALSE(later.HasWindow());
+    // A hidden control waits as a page not shown does, until it is shown.
+    EXPECT_FALSE(hidden.HasWindow());
+    hidden.SetVisible(true);
+    ASSERT_TRUE(hidden.HasWindow());
+    EXPECT_TRUE(GetWindowLongW(hidden.Handle(), GWL_STYLE) & WS_VISIBLE);
     // Each window came with its text, place, state and font; none was set again or moved after.
     const ui::Control* leaves[] = {&button, &port, &logs, &tips, &hidden};
     for (const ui::Control* c : leaves) {
@@ -444,7 +449,6 @@ TEST_F(ControlsTest, AFormThatHoldsItsWindowsMakesEachOnceWhereItBelongsAndThePa
     EXPECT_FALSE(IsWindowEnabled(button.Handle()));
     EXPECT_EQ(TextOf(port.Handle()), "8080");
     EXPECT_EQ(SendMessageW(logs.Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_FALSE(IsWindowVisible(hidden.Handle()));
     EXPECT_EQ(bar.Width(), 600);
     EXPECT_EQ(pages.Top(), 30);
     EXPECT_EQ(pages.Height(), 270);
