@@ -17,16 +17,16 @@ bool listening;
 int labelLeft = 24, direction = 2;
 std::wstring caption, marker;
 
+// The connection to the service manager is opened once and kept, as the tool keeps it.
 DWORD QueryState() {
+    static SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
     DWORD state = 0;
-    SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
     if (!scm) return 0;
     if (SC_HANDLE svc = OpenServiceW(scm, L"_MorvantaServices", SERVICE_QUERY_STATUS)) {
         SERVICE_STATUS status{};
         if (QueryServiceStatus(svc, &status)) state = status.dwCurrentState;
         CloseServiceHandle(svc);
     }
-    CloseServiceHandle(scm);
     return state;
 }
 

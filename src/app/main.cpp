@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <thread>
 
 #include "app/CreatOneTime.h"
 #include "forms/MainForm.h"
@@ -14,6 +15,11 @@
 namespace {
 
 void RunServiceController() {
+    platform::Win32SeamSet& services = platform::Win32Seams();
+    // The connection to the service manager (a round of RPC) is opened while the window is built:
+    // creating the window asks the service's state first.
+    std::thread connect([&services] { services.serviceManager.Connect(""); });
+
     auto& app = ui::Application::Instance();
     // Before any form exists, as a unit initialisation would.
     uCreatOneTime::InitSingleInstanceGuard();
@@ -23,7 +29,6 @@ void RunServiceController() {
     app.TrySetStyle("Iceberg Classico");
     app.SetTitle("服务监控工具");
 
-    platform::Win32SeamSet& services = platform::Win32Seams();
     std::unique_ptr<serverapi::HttpClient> http = serverapi::MakeWinHttpClient();
     forms::Environment env;
     env.serviceManager = &services.serviceManager;
@@ -39,6 +44,7 @@ void RunServiceController() {
 
     app.DestroyForms();
     uCreatOneTime::ReleaseSingleInstanceGuard();
+    connect.join();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <winsvc.h>
 
 #include <cwchar>
+#include <mutex>
 #include <vector>
 
 #include "platform/Handles.h"
@@ -34,11 +35,52 @@ std::string ImagePath(uint32_t pid) {
 
 }  // namespace
 
+struct Win32ServiceManager::Connection {
+    std::mutex lock;
+    std::string machine;
+    ServiceHandle manager;
+};
+
+Win32ServiceManager::Win32ServiceManager() : connection_(std::make_unique<Connection>()) {}
+
+Win32ServiceManager::~Win32ServiceManager() = default;
+
+namespace {
+// The manager's end of the connection is gone (its process restarted): worth one new connection.
+bool ConnectionLost(DWORD error) {
+    return error == ERROR_INVALID_HANDLE || error == RPC_S_SERVER_UNAVAILABLE || error == RPC_S_CALL_FAILED ||
+           error == RPC_S_CALL_FAILED_DNE || error == RPC_S_INVALID_BINDING;
+}
+
+SC_HANDLE KeptManager(std::string& keptMachine, ServiceHandle& kept, const std::string& machine) {
+    if (!kept || keptMachine != machine) {
+        kept.Reset(OpenSCManagerW(OrNull(Widen(machine)), nullptr, SC_MANAGER_CONNECT));
+        keptMachine = machine;
+    }
+    return kept.Get();
+}
+}  // namespace
+
+void Win32ServiceManager::Connect(const std::string& machine) {
+    std::lock_guard<std::mutex> guard(connection_->lock);
+    KeptManager(connection_->machine, connection_->manager, machine);
+}
+
+void* Win32ServiceManager::OpenKeptService(const std::string& machine, const std::string& service, unsigned long access) {
+    const std::wstring name = Widen(service);
+    std::lock_guard<std::mutex> guard(connection_->lock);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SC_HANDLE manager = KeptManager(connection_->machine, connection_->manager, machine);
+        if (!manager) return nullptr;
+        if (SC_HANDLE handle = OpenServiceW(manager, name.c_str(), access)) return handle;
+        if (!ConnectionLost(GetLastError())) return nullptr;
+        connection_->manager.Reset();
+    }
+    return nullptr;
+}
+
 std::string Win32ServiceManager::QueryBinaryPath(const std::string& machine, const std::string& service) {
-    const std::wstring machineW = Widen(machine);
-    ServiceHandle manager(OpenSCManagerW(OrNull(machineW), nullptr, SC_MANAGER_CONNECT));
-    if (!manager) return {};
-    ServiceHandle handle(OpenServiceW(manager.Get(), Widen(service).c_str(), SERVICE_QUERY_CONFIG));
+    ServiceHandle handle(static_cast<SC_HANDLE>(OpenKeptService(machine, service, SERVICE_QUERY_CONFIG)));
     if (!handle) return {};
     DWORD needed = 0;
     QueryServiceConfigW(handle.Get(), nullptr, 0, &needed);
@@ -50,10 +92,7 @@ std::string Win32ServiceManager::QueryBinaryPath(const std::string& machine, con
 }
 
 uint32_t Win32ServiceManager::QueryState(const std::string& machine, const std::string& service) {
-    const std::wstring machineW = Widen(machine);
-    ServiceHandle manager(OpenSCManagerW(OrNull(machineW), nullptr, SC_MANAGER_CONNECT));
-    if (!manager) return 0;
-    ServiceHandle handle(OpenServiceW(manager.Get(), Widen(service).c_str(), SERVICE_QUERY_STATUS));
+    ServiceHandle handle(static_cast<SC_HANDLE>(OpenKeptService(machine, service, SERVICE_QUERY_STATUS)));
     if (!handle) return 0;
     SERVICE_STATUS status{};
     if (!QueryServiceStatus(handle.Get(), &status)) return 0;

@@ -1,14 +1,29 @@
 // The Win32 implementations of the seams in Seams.h (service manager, shell, processes, sleep), and
 // the one set a process uses. Declared without <windows.h>; Windows only.
 #pragma once
+#include <memory>
+
 #include "platform/Seams.h"
 
 namespace platform {
 
+// Keeps its connection to a machine's service manager between queries: opening one is a round of
+// RPC (about 10 ms under Wine) and the state is asked every second. A connection the manager has
+// dropped is opened again once. Safe to use from several threads.
 class Win32ServiceManager final : public ServiceManager {
 public:
+    Win32ServiceManager();
+    ~Win32ServiceManager() override;
     uint32_t QueryState(const std::string& machine, const std::string& service) override;
     std::string QueryBinaryPath(const std::string& machine, const std::string& service) override;
+    // Opens the connection ahead of the first query (at start-up, on a worker thread).
+    void Connect(const std::string& machine);
+
+private:
+    struct Connection;
+    // The service opened through the kept connection (an SC_HANDLE to close), or null.
+    void* OpenKeptService(const std::string& machine, const std::string& service, unsigned long access);
+    std::unique_ptr<Connection> connection_;
 };
 
 class Win32Shell final : public Shell {
@@ -31,7 +46,7 @@ public:
 // The production implementations, one set per process (they hold no state). The HTTP client is
 // not here: the companion server's client lives in serverapi.
 struct Win32SeamSet {
-    ServiceManager& serviceManager;
+    Win32ServiceManager& serviceManager;
     Shell& shell;
     Processes& processes;
     Sleeper& sleeper;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/Text.h"
 #include "service/Plugins.h"
@@ -95,6 +96,17 @@ TEST(ServiceWin32, MissingServiceReadsAsNotInstalled) {
     EXPECT_EQ(scm.QueryState("", "_NoSuchService_Morvanta_Test"), 0u);
     EXPECT_EQ(scm.QueryState("\\\\no-such-machine-here", "_MorvantaServices"), 0u);
     EXPECT_TRUE(service::IsServiceNotInstalled(scm, "", "_NoSuchService_Morvanta_Test"));
+}
+
+TEST(ServiceWin32, TheKeptConnectionAnswersEveryQueryFromAnyThread) {
+    platform::Win32ServiceManager scm;
+    std::thread([&] { scm.Connect(""); }).join();
+    const uint32_t state = scm.QueryState("", "RpcSs");
+    if (state == 0) GTEST_SKIP() << "RpcSs not present in this prefix";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scm.QueryState("", "RpcSs"), state);
+    EXPECT_EQ(scm.QueryState("", "_NoSuchService_Morvanta_Test"), 0u);
+    EXPECT_EQ(scm.QueryBinaryPath("", "_NoSuchService_Morvanta_Test"), "");
+    EXPECT_NE(scm.QueryBinaryPath("", "RpcSs"), "");
 }
 
 TEST(ServiceWin32, ExistingServiceGivesItsRawState) {
