@@ -15,11 +15,6 @@
 namespace {
 
 void RunServiceController() {
-    platform::Win32SeamSet& services = platform::Win32Seams();
-    // The connection to the service manager (a round of RPC) is opened while the window is built:
-    // creating the window asks the service's state first.
-    std::thread connect([&services] { services.serviceManager.Connect(""); });
-
     auto& app = ui::Application::Instance();
     // Before any form exists, as a unit initialisation would.
     uCreatOneTime::InitSingleInstanceGuard();
@@ -29,6 +24,10 @@ void RunServiceController() {
     app.TrySetStyle("Iceberg Classico");
     app.SetTitle("服务监控工具");
 
+    platform::Win32SeamSet& services = platform::Win32Seams();
+    // The connection to the service manager (a round of RPC) is opened while the window is built:
+    // creating the window asks the service's state first.
+    std::jthread connect([&services] { services.serviceManager.Connect(""); });
     std::unique_ptr<serverapi::HttpClient> http = serverapi::MakeWinHttpClient();
     forms::Environment env;
     env.serviceManager = &services.serviceManager;
@@ -44,7 +43,6 @@ void RunServiceController() {
 
     app.DestroyForms();
     uCreatOneTime::ReleaseSingleInstanceGuard();
-    connect.join();
 }
 
 }  // namespace
