@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <memory>
-#include <thread>
 
 #include "app/CreatOneTime.h"
 #include "forms/MainForm.h"
@@ -25,9 +24,6 @@ void RunServiceController() {
     app.SetTitle("服务监控工具");
 
     platform::Win32SeamSet& services = platform::Win32Seams();
-    // The connection to the service manager (a round of RPC) is opened while the window is built:
-    // creating the window asks the service's state first.
-    std::jthread connect([&services] { services.serviceManager.Connect(""); });
     std::unique_ptr<serverapi::HttpClient> http = serverapi::MakeWinHttpClient();
     forms::Environment env;
     env.serviceManager = &services.serviceManager;

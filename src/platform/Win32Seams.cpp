@@ -6,7 +6,6 @@
 #include <winsvc.h>
 
 #include <cwchar>
-#include <mutex>
 #include <vector>
 
 #include "platform/Handles.h"
@@ -36,7 +35,6 @@ std::string ImagePath(uint32_t pid) {
 }  // namespace
 
 struct Win32ServiceManager::Connection {
-    std::mutex lock;
     std::string machine;
     ServiceHandle manager;
 };
@@ -61,14 +59,8 @@ SC_HANDLE KeptManager(std::string& keptMachine, ServiceHandle& kept, const std::
 }
 }  // namespace
 
-void Win32ServiceManager::Connect(const std::string& machine) {
-    std::lock_guard<std::mutex> guard(connection_->lock);
-    KeptManager(connection_->machine, connection_->manager, machine);
-}
-
 void* Win32ServiceManager::OpenKeptService(const std::string& machine, const std::string& service, unsigned long access) {
     const std::wstring name = Widen(service);
-    std::lock_guard<std::mutex> guard(connection_->lock);
     for (int attempt = 0; attempt < 2; ++attempt) {
         SC_HANDLE manager = KeptManager(connection_->machine, connection_->manager, machine);
         if (!manager) return nullptr;

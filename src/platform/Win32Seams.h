@@ -9,15 +9,13 @@ namespace platform {
 
 // Keeps its connection to a machine's service manager between queries: opening one is a round of
 // RPC (about 10 ms under Wine) and the state is asked every second. A connection the manager has
-// dropped is opened again once. Safe to use from several threads.
+// dropped is opened again once.
 class Win32ServiceManager final : public ServiceManager {
 public:
     Win32ServiceManager();
     ~Win32ServiceManager() override;
     uint32_t QueryState(const std::string& machine, const std::string& service) override;
     std::string QueryBinaryPath(const std::string& machine, const std::string& service) override;
-    // Opens the connection ahead of the first query (at start-up, on a worker thread).
-    void Connect(const std::string& machine);
 
 private:
     struct Connection;
