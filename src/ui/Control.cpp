@@ -162,8 +162,23 @@ void Control::CreateWaitingWindow() {
     } else {
         CreateStock(w.className, w.style, w.exStyle, caption_);
     }
+    KeepSiblingOrder();
     WaitingWindowCreated();
     if (auto* container = dynamic_cast<WinControl*>(this)) container->CreateChildWindows();
+}
+
+void Control::KeepSiblingOrder() {
+    // A window made after a later sibling's (a control that waited while hidden) is put back in the
+    // order the controls were made in, which is the tab order.
+    if (!hwnd_ || !parent_) return;
+    const auto& siblings = parent_->children_;
+    auto me = std::find(siblings.begin(), siblings.end(), this);
+    if (me == siblings.end() || std::none_of(me + 1, siblings.end(), [](Control* c) { return c->hwnd_ != nullptr; }))
+        return;
+    HWND after = HWND_TOP;
+    for (auto it = siblings.begin(); it != me; ++it)
+        if ((*it)->hwnd_) after = (*it)->hwnd_;
+    SetWindowPos(hwnd_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Control::EnsureWindow() {

@@ -140,6 +140,7 @@ protected:
     HBRUSH BackgroundBrush();               // a brush of EffectiveColor, owned by the control
     void PushBounds();                      // writes left_/top_/width_/height_ to the window
     void InvalidateGraphic();               // a graphic control's area of its container, to repaint
+    void KeepSiblingOrder();                // a window made late takes its place among its siblings
     static void InheritFont(Control& c, const Font& f);  // for children that follow the parent's font
     void Unbind();
 

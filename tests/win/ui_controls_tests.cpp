@@ -401,6 +401,9 @@ TEST_F(ControlsTest, AFormThatHoldsItsWindowsMakesEachOnceWhereItBelongsAndThePa
     ui::Edit port(&first);
     port.SetBounds(39, 39, 153, 24);
     port.SetText("8080");
+    ui::Edit https(&first);
+    https.SetBounds(198, 39, 54, 24);
+    https.SetVisible(false);
     ui::CheckBox logs(&first);
     logs.SetBounds(40, 85, 126, 17);
     logs.SetCaption("是否记录日志");
@@ -437,6 +440,11 @@ TEST_F(ControlsTest, AFormThatHoldsItsWindowsMakesEachOnceWhereItBelongsAndThePa
     hidden.SetVisible(true);
     ASSERT_TRUE(hidden.HasWindow());
     EXPECT_TRUE(GetWindowLongW(hidden.Handle(), GWL_STYLE) & WS_VISIBLE);
+    // Made late, it keeps its place in the tab order among the windows made before it.
+    https.SetVisible(true);
+    ASSERT_TRUE(https.HasWindow());
+    EXPECT_EQ(GetWindow(port.Handle(), GW_HWNDNEXT), https.Handle());
+    EXPECT_EQ(GetWindow(https.Handle(), GW_HWNDNEXT), logs.Handle());
     // Each window came with its text, place, state and font; none was set again or moved after.
     const ui::Control* leaves[] = {&button, &port, &logs, &tips, &hidden};
     for (const ui::Control* c : leaves) {
