@@ -41,7 +41,7 @@ void Control::Unbind() {
     if (ownClass_)
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     else
-        Unsubclass(hwnd_, StockProc, stockProc_);
+        Unsubclass(hwnd_, StockProc);
     hwnd_ = nullptr;
 }
 
@@ -60,7 +60,7 @@ LRESULT CALLBACK Control::OwnWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 
 LRESULT CALLBACK Control::StockProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Control* self = SubclassOwner<Control>(hwnd);
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (!self) return PassToStock(hwnd, msg, wp, lp);
     return self->Route(hwnd, msg, wp, lp, true);
 }
 
@@ -99,7 +99,7 @@ LRESULT Control::Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool stock) {
     }
     if (!handled) result = stock ? CallWindowProcW(stockProc_, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY && hwnd_ == hwnd) {
-        if (stock) Unsubclass(hwnd, StockProc, stockProc_);
+        if (stock) Unsubclass(hwnd, StockProc, true);
         else SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         hwnd_ = nullptr;
     }

@@ -47,15 +47,40 @@ void FillSolid(HDC dc, const RECT& r, COLORREF c) {
     SetBkColor(dc, old);
 }
 
+namespace {
+// The stock procedure of each subclassed window, for a window whose owner is gone while our
+// procedure stays in its chain. One thread owns every window.
+std::map<HWND, WNDPROC>& StockProcs() {
+    static std::map<HWND, WNDPROC> procs;
+    return procs;
+}
+}  // namespace
+
 WNDPROC Subclass(HWND hwnd, WNDPROC proc, void* owner) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
-    return reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+    const auto stock =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+    StockProcs()[hwnd] = stock;
+    return stock;
 }
 
-void Unsubclass(HWND hwnd, WNDPROC proc, WNDPROC original) {
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == proc && original)
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+void Unsubclass(HWND hwnd, WNDPROC proc, bool destroyed) {
+    const WNDPROC stock = StockProcOf(hwnd);
+    const bool ours = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == proc;
+    if (ours && stock) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stock));
+    if ((ours && stock) || destroyed) StockProcs().erase(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+}
+
+WNDPROC StockProcOf(HWND hwnd) {
+    auto it = StockProcs().find(hwnd);
+    return it == StockProcs().end() ? nullptr : it->second;
+}
+
+LRESULT PassToStock(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const WNDPROC stock = StockProcOf(hwnd);
+    if (msg == WM_NCDESTROY) StockProcs().erase(hwnd);
+    return stock ? CallWindowProcW(stock, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 std::wstring WindowTextOf(HWND hwnd) {

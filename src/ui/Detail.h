@@ -87,8 +87,14 @@ const Style& CurrentStyle();
 // The common controls' subclass chain would find the object through a window property instead, a
 // round trip to the window server on every message under Wine. Returns the procedure replaced.
 WNDPROC Subclass(HWND hwnd, WNDPROC proc, void* owner);
-// Puts `original` back if the window still runs `proc`, and forgets the owner.
-void Unsubclass(HWND hwnd, WNDPROC proc, WNDPROC original);
+// Forgets the owner, and puts the stock procedure back if the window still runs `proc`. When a
+// procedure was chained after ours, ours stays in the chain: it then passes every message to the
+// stock one (PassToStock). `destroyed`: at WM_NCDESTROY, when nothing will come any more.
+void Unsubclass(HWND hwnd, WNDPROC proc, bool destroyed = false);
+// The stock procedure a subclassed window had; null when unknown.
+WNDPROC StockProcOf(HWND hwnd);
+// For our procedure in the chain of a window whose owner is gone: the stock procedure's answer.
+LRESULT PassToStock(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 template <class T>
 T* SubclassOwner(HWND hwnd) {
     return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));

@@ -69,6 +69,9 @@ Form::~Form() {
 }
 
 void Form::SetClientSize(int width, int height) {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (client.right == width && client.bottom == height) return;
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
@@ -108,7 +111,8 @@ void Form::SetSizeable(bool v) {
 void Form::ApplyFrame() {
     RECT client;
     GetClientRect(hwnd_, &client);
-    LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+    const LONG before = GetWindowLongW(hwnd_, GWL_STYLE);
+    LONG style = before;
     style &= ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME);
     style |= WS_CAPTION;
     if (sizeable_) style |= WS_THICKFRAME;
@@ -117,6 +121,7 @@ void Form::ApplyFrame() {
         if (minimize_) style |= WS_MINIMIZEBOX;
         if (maximize_) style |= WS_MAXIMIZEBOX;
     }
+    if (style == before) return;  // the frame it has: nothing to change, nothing to move
     SetWindowLongW(hwnd_, GWL_STYLE, style);
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     SetClientSize(client.right, client.bottom);

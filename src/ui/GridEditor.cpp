@@ -25,8 +25,8 @@ void Grid::Impl::CreateEditors() {
     edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, g.hwnd_, nullptr, inst, nullptr);
     combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0, g.hwnd_,
                             nullptr, inst, nullptr);
-    editProc = Subclass(edit, EditorProc, this);
-    comboProc = Subclass(combo, EditorProc, this);
+    Subclass(edit, EditorProc, this);
+    Subclass(combo, EditorProc, this);
     for (HWND h : {edit, combo})
         if (g.hfont_) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(g.hfont_), FALSE);
 }
@@ -34,7 +34,7 @@ void Grid::Impl::CreateEditors() {
 void Grid::Impl::DestroyEditors() {
     for (HWND* h : {&edit, &combo}) {
         if (!*h) continue;
-        Unsubclass(*h, EditorProc, OriginalProc(*h));
+        Unsubclass(*h, EditorProc);
         DestroyWindow(*h);
         *h = nullptr;
     }
@@ -237,10 +237,10 @@ bool Grid::Impl::EditorKeyDown(HWND h, UINT vk) {
 
 LRESULT CALLBACK Grid::Impl::EditorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = SubclassOwner<Impl>(h);
-    if (!self) return DefWindowProcW(h, msg, wp, lp);
-    const WNDPROC original = self->OriginalProc(h);
+    if (!self) return PassToStock(h, msg, wp, lp);
+    const WNDPROC original = StockProcOf(h);
     if (msg == WM_NCDESTROY) {
-        Unsubclass(h, EditorProc, original);
+        Unsubclass(h, EditorProc, true);
         return CallWindowProcW(original, h, msg, wp, lp);
     }
     if (msg == WM_GETDLGCODE)

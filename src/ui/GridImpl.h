@@ -32,7 +32,6 @@ struct Grid::Impl {
     int updateCount = 0;
 
     HWND edit = nullptr, combo = nullptr;
-    WNDPROC editProc = nullptr, comboProc = nullptr;  // their stock procedures, replaced by EditorProc
     bool editorOpen = false;
     bool comboActive = false;
     bool passThrough = false;  // a character already filtered goes to the editor as it is
@@ -88,7 +87,6 @@ struct Grid::Impl {
     // Keys in the editor: Enter commits, Escape cancels, Tab and (in an EDIT) Up/Down commit and move.
     bool EditorKeyDown(HWND h, UINT vk);
     static LRESULT CALLBACK EditorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-    WNDPROC OriginalProc(HWND h) const { return h == combo ? comboProc : editProc; }
 
     // ---- painting ----
     void Paint(HDC target);
