@@ -37,6 +37,14 @@ std::string ImagePath(uint32_t pid) {
 struct Win32ServiceManager::Connection {
     std::string machine;
     ServiceHandle manager;
+    // The kept manager of `wanted`, opened when there is none or it was another machine's.
+    SC_HANDLE Manager(const std::string& wanted) {
+        if (!manager || machine != wanted) {
+            manager.Reset(OpenSCManagerW(OrNull(Widen(wanted)), nullptr, SC_MANAGER_CONNECT));
+            machine = wanted;
+        }
+        return manager.Get();
+    }
 };
 
 Win32ServiceManager::Win32ServiceManager() : connection_(std::make_unique<Connection>()) {}
@@ -49,20 +57,12 @@ bool ConnectionLost(DWORD error) {
     return error == ERROR_INVALID_HANDLE || error == RPC_S_SERVER_UNAVAILABLE || error == RPC_S_CALL_FAILED ||
            error == RPC_S_CALL_FAILED_DNE || error == RPC_S_INVALID_BINDING;
 }
-
-SC_HANDLE KeptManager(std::string& keptMachine, ServiceHandle& kept, const std::string& machine) {
-    if (!kept || keptMachine != machine) {
-        kept.Reset(OpenSCManagerW(OrNull(Widen(machine)), nullptr, SC_MANAGER_CONNECT));
-        keptMachine = machine;
-    }
-    return kept.Get();
-}
 }  // namespace
 
 void* Win32ServiceManager::OpenKeptService(const std::string& machine, const std::string& service, unsigned long access) {
     const std::wstring name = Widen(service);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        SC_HANDLE manager = KeptManager(connection_->machine, connection_->manager, machine);
+        SC_HANDLE manager = connection_->Manager(machine);
         if (!manager) return nullptr;
         if (SC_HANDLE handle = OpenServiceW(manager, name.c_str(), access)) return handle;
         if (!ConnectionLost(GetLastError())) return nullptr;

@@ -65,7 +65,7 @@ LRESULT CALLBACK Control::StockProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT Control::CallStock(UINT msg, WPARAM wp, LPARAM lp) {
-    return CallWindowProcW(stockProc_, hwnd_, msg, wp, lp);
+    return CallWindowProcW(StockProcOf(hwnd_), hwnd_, msg, wp, lp);
 }
 
 namespace {
@@ -97,7 +97,7 @@ LRESULT Control::Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool stock) {
         if (msg == WM_PAINT) ValidateRect(hwnd, nullptr);
         return 0;
     }
-    if (!handled) result = stock ? CallWindowProcW(stockProc_, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+    if (!handled) result = stock ? CallWindowProcW(StockProcOf(hwnd), hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY && hwnd_ == hwnd) {
         if (stock) Unsubclass(hwnd, StockProc, true);
         else SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -191,7 +191,7 @@ void Control::WaitingWindowCreated() {}
 
 void Control::Attach(HWND hwnd) {
     hwnd_ = hwnd;
-    stockProc_ = Subclass(hwnd, StockProc, this);
+    Subclass(hwnd, StockProc, this);
 }
 
 bool Control::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
@@ -323,7 +323,7 @@ void Control::SetVisible(bool v) {
     visible_ = v;
     if (hwnd_ && shown != v) ShowWindow(hwnd_, v ? SW_SHOWNA : SW_HIDE);
     // A hidden control left waiting while its container was made gets its window when shown.
-    if (v && waiting_ && parent_ && parent_->hwnd_ && !parent_->holdChildren_ && !DefersWindow()) CreateWaitingWindow();
+    if (v && waiting_ && parent_ && !parent_->ChildrenWait() && !DefersWindow()) CreateWaitingWindow();
     if (graphic_) InvalidateGraphic();
     if (parent_ && align_ != Align::None) parent_->Realign();
 }

@@ -169,7 +169,6 @@ protected:
     // creation, an erase and a paint of its own at every start.
     bool graphic_ = false;
     RECT graphicPlaced_{};  // where a graphic control was last painted from
-    WNDPROC stockProc_ = nullptr;  // the stock class's procedure, replaced by StockProc
     int id_ = 0;
     HBRUSH brush_ = nullptr;
     COLORREF brushColor_ = CLR_INVALID;

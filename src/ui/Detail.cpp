@@ -48,20 +48,18 @@ void FillSolid(HDC dc, const RECT& r, COLORREF c) {
 }
 
 namespace {
-// The stock procedure of each subclassed window, for a window whose owner is gone while our
-// procedure stays in its chain. One thread owns every window.
+// The stock procedure of each subclassed window (kept here, not in a window property, which would
+// cost a server round trip per message under Wine). One thread owns every window.
 std::map<HWND, WNDPROC>& StockProcs() {
     static std::map<HWND, WNDPROC> procs;
     return procs;
 }
 }  // namespace
 
-WNDPROC Subclass(HWND hwnd, WNDPROC proc, void* owner) {
+void Subclass(HWND hwnd, WNDPROC proc, void* owner) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
-    const auto stock =
+    StockProcs()[hwnd] =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
-    StockProcs()[hwnd] = stock;
-    return stock;
 }
 
 void Unsubclass(HWND hwnd, WNDPROC proc, bool destroyed) {

@@ -85,13 +85,14 @@ const Style& CurrentStyle();
 // Subclassing of a stock window (EDIT, BUTTON, ...): its procedure is replaced by `proc` and the
 // object that handles it is kept in GWLP_USERDATA, which the stock classes leave to the program.
 // The common controls' subclass chain would find the object through a window property instead, a
-// round trip to the window server on every message under Wine. Returns the procedure replaced.
-WNDPROC Subclass(HWND hwnd, WNDPROC proc, void* owner);
+// round trip to the window server on every message under Wine. The replaced procedure is kept for
+// StockProcOf.
+void Subclass(HWND hwnd, WNDPROC proc, void* owner);
 // Forgets the owner, and puts the stock procedure back if the window still runs `proc`. When a
 // procedure was chained after ours, ours stays in the chain: it then passes every message to the
 // stock one (PassToStock). `destroyed`: at WM_NCDESTROY, when nothing will come any more.
 void Unsubclass(HWND hwnd, WNDPROC proc, bool destroyed = false);
-// The stock procedure a subclassed window had; null when unknown.
+// The stock procedure a subclassed window had, for passing messages on; null when unknown.
 WNDPROC StockProcOf(HWND hwnd);
 // For our procedure in the chain of a window whose owner is gone: the stock procedure's answer.
 LRESULT PassToStock(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

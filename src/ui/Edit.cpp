@@ -27,7 +27,6 @@ void Edit::SetText(const std::string& text) {
         caption_ = text;
         return;
     }
-    EnsureWindow();
     std::wstring wide = Widen(text);
     if (wide == WindowTextOf(hwnd_)) return;
     SetWindowTextW(hwnd_, wide.c_str());

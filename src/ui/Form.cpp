@@ -145,8 +145,8 @@ void Form::Show() {
     UpdateWindow(hwnd_);
     // Once the form has been painted, the windows that still wait are made just after the thread
     // first goes idle: the system puts what was painted on the screen then, not before.
-    if (!deferredPosted_) {
-        deferredPosted_ = true;
+    if (!deferredTimerSet_) {
+        deferredTimerSet_ = true;
         SetTimer(hwnd_, kCreateDeferredWindows, USER_TIMER_MINIMUM, nullptr);
     }
 }

@@ -65,7 +65,7 @@ private:
     void PlaceOnScreen();
     FormPosition position_ = FormPosition::Designed;
     bool shownOnce_ = false;
-    bool deferredPosted_ = false;  // the windows left waiting are made after the first appearance
+    bool deferredTimerSet_ = false;  // the windows left waiting are made after the first appearance
     int modalResult_ = 0;
     bool inModal_ = false;
     bool destroyRun_ = false;
