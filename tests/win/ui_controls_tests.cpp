@@ -38,6 +38,7 @@ void PutClipboard(HWND owner, const std::wstring& text) {
 using ControlsTest = UiTest;
 
 TEST_F(ControlsTest, EditKeyPressFiltersByReferenceButPasteIsNotFiltered) {
+    ClipboardTurn turn;
     ui::Edit port(host.get());
     port.SetText("80");
     port.OnKeyPress = [&](ui::Control& sender, wchar_t& key) {

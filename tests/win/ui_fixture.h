@@ -52,6 +52,25 @@ private:
     HHOOK hook_ = nullptr;
 };
 
+// The clipboard is the desktop's, shared by the test processes that run side by side: a test that
+// uses it holds this lock for its whole run, or another one may find the clipboard open.
+class ClipboardTurn {
+public:
+    ClipboardTurn() : mutex_(CreateMutexW(nullptr, FALSE, L"MorvantaTestsClipboard")) {
+        if (mutex_) WaitForSingleObject(mutex_, 30000);
+    }
+    ClipboardTurn(const ClipboardTurn&) = delete;
+    ClipboardTurn& operator=(const ClipboardTurn&) = delete;
+    ~ClipboardTurn() {
+        if (!mutex_) return;
+        ReleaseMutex(mutex_);
+        CloseHandle(mutex_);
+    }
+
+private:
+    HANDLE mutex_;
+};
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {

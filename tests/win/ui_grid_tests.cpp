@@ -291,6 +291,7 @@ TEST_F(GridTest, PasswordColumnIsMaskedInTheEditorAndNotCopied) {
 // Neither copy nor cut hands a password out, and cut does not take it away (a save would then store
 // an empty password).
 TEST_F(GridTest, CopyAndCutLeaveAPasswordCellAndTheClipboardAlone) {
+    ClipboardTurn turn;
     grid->SetEditing(true);
     grid->Column(1).password = true;
     Fill({{"0", "secret", ""}});
@@ -370,6 +371,7 @@ TEST_F(GridTest, RowCommandsAskBeforeDeleting) {
 }
 
 TEST_F(GridTest, ClipboardCopyCutAndPaste) {
+    ClipboardTurn turn;
     Fill({{"one", "two", "three"}, {"", "", ""}});
     grid->SetEditing(true);
     grid->Column(2).readOnly = true;
